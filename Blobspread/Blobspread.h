@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 /* Blobspread.h - excess-green region growing.
  *
  * The colour image is rows x cols 32-bit words, row-major with no gap between rows:

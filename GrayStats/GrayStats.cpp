@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Gray-level histogram statistics: one pass over the pixels, two over the bins.
 #include "GrayStats.h"
 

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 /* GrayStats.h - six histogram statistics of an 8-bit gray image.
  *
  * The image is count1 x count2 unsigned bytes (rows, then cols); only the number of

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 /* PlantEnvelope.h - convex envelope around all plant regions of a mask, drawn and measured.
  *
  * Rasters are row-major with no padding between rows: pixel (row y, column x) is at

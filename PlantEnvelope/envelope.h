@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 // Internal interface of PlantEnvelope: the steps of the export, reachable from the tests.
 #ifndef LEAFKIT_PLANTENVELOPE_ENVELOPE_H
 #define LEAFKIT_PLANTENVELOPE_ENVELOPE_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Blobspread on the bundled real masks painted as colour images (plant leaf green, background
 // gray), grown from the plant's lowest pixel, beside OpenCV labelling the 8-connected regions
 // of the same mask.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // GrayStats and GrayStats2 on the gray levels of a real greenhouse photo and on a bundled
 // mask, beside OpenCV's 256-bin histogram and its mean and standard deviation of the same
 // image (the exports build the one and derive the other from it).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // PlantEnvelope on real side-view maize masks, each figure beside its anchors timed in the
 // same run on the same mask: OpenCV's outer contour finding alone, one convex hull of the
 // joined contour points alone, and all contours drawn in one call. The export runs the first

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // cyancut on the bundled real masks (2448 x 2048, the camera frame its fixed windows are
 // made for, so every window is worked in full). The 0/1 mask serves as the three colour
 // planes and the second mask, the 0/255 mask as the level image: the cost depends on the

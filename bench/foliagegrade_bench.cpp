@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // foliagegrade on the bundled real masks, beside OpenCV on the same mask: block means by
 // area resizing (CalLeafDens spreads each block's plant share over its plant pixels) and
 // one threshold pass over the density image (DensClassify reads each density once).

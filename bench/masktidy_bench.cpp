@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // masktidy on the bundled real masks, beside OpenCV doing the same kind of pass on the same
 // mask: region removal and hole filling against labelling the 8-connected plant regions or
 // the 4-connected background regions, thresholding floats against cv::threshold.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Wayfind_Single over the whole width of velkleaf's skeletons of the bundled real masks,
 // marked by FreeEndDetect, beside OpenCV's labelling of the same skeleton's 8-connected
 // pieces.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // FreeEndDetect on velkleaf's skeletons of the bundled real masks, beside anchors on the same
 // skeleton: one 3x3 neighbourhood sum over the raster (the classification also reads each
 // pixel's eight neighbours) and OpenCV's labelling of its 8-connected pieces.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // velkleaf on the bundled real masks (2448 x 2048: the large-image path, thinned at reduced
 // size), on the same masks at a third of their size (under 1,000,000 pixels: the small path,
 // thinned at full size) and, when the tools are built, on synthetic plants of both sizes.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # cmake --install puts the libraries, their headers and a package config in place,
 # so a downstream project can find_package(leafkit) and link leafkit::<Name>.
 include(GNUInstallDirs)

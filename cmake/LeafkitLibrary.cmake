@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # leafkit_add_library(<Name>
 #     SOURCES <files...>          sources of the library (exports included)
 #     HEADER <file>               the public C header

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # With LEAFKIT_SANITIZE every target is built with ASan and UBSan, and any report
 # aborts the process so that ctest sees a failure.
 if(LEAFKIT_SANITIZE)

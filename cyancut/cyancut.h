@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 /* cyancut.h - blue-pot removal and border clearing of a 0/1 plant mask.
  *
  * Every raster is rows x cols bytes, row-major with no gap between rows: pixel (row y,

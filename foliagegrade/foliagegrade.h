@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 /* foliagegrade.h - block leaf density and density classes.
  *
  * Rasters are rows x cols, row-major with no gap between rows: pixel (row y, column x)

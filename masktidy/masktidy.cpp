@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Thresholding, background fill, small-region removal and hole filling of 0/1 masks.
 // The floods run on an explicit point stack (no recursion); every pixel is marked in the
 // step in which it is pushed, so none is pushed twice.

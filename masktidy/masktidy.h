@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 /* masktidy.h - thresholding and clean-up of 0/1 plant masks.
  *
  * Rasters are row-major with no padding between rows: pixel (row y, column x) is at

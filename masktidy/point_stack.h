@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 // The point stack of masktidy's floods: 32-bit linear pixel indices, last in first out.
 // It starts with room for 1000 entries and grows by 100 at a time, never doubling, so
 // its memory follows the deepest flood closely.

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 // Framed rasters: a copy of a caller raster with a one-pixel frame around it, so that
 // neighbour tests need no bounds checks, and the order in which neighbours are scanned.
 #ifndef LEAFKIT_RASTERCOMMON_FRAMED_RASTER_H

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 // The values of a marked skeleton, as the end and junction scan writes them and the walks,
 // traces and measures read them.
 #ifndef LEAFKIT_RASTERCOMMON_SKELETON_MARKS_H

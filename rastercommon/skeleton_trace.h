@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 // Tracing along the lines of a marked skeleton held in a framed raster, and the straight
 // measures between the points a trace joins. Shared by the branch measurement (routesolo)
 // and the leaf path extraction (Wayfind).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The export boundary: check the arguments, wrap the caller's buffers, call, copy out.
 #include "velkleaf.h"
 

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 /* velkleaf.h - skeletons, ridge points and leaf extraction of maize plant masks.
  *
  * Rasters are row-major with no padding between rows: pixel (row y, column x) is at

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 // Where the benchmarks find the real maize data: $LEAFKIT_DATA_DIR when set, otherwise the
 // data folder beside the source tree that the build compiled in.
 #ifndef LEAFKIT_BENCH_DATA_H

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 // Inputs and registration shared by the benchmark programs: the three masks bundled in
 // data/samples, a real colour photo, and a helper that registers one benchmark per input
 // so that the report lists each figure right above the anchors timed on the same input.

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 // Skeleton inputs for the skeleton walkers' benchmarks: velkleaf's skeleton of a real mask,
 // 255 on the skeleton, and the same with FreeEndDetect's free-end (1) and junction (2) marks.
 // A program including this links velkleaf and tipscan.

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 /* Wayfind.h - leaf path extraction on the marked skeleton of a single leaf.
  *
  * The skeleton raster is row-major with no padding between rows: pixel (column x, row y) is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The export boundary of Wayfind: check the arguments, frame the caller's raster, find and
 // mark the two points and the leaf paths, report the inner point and copy back.
 #include "Wayfind.h"

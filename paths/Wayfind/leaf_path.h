@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 // Leaf path extraction on a framed marked skeleton: the junction point and the base tip, the
 // leaf traces from the other tips, and the inner point with its distance and direction.
 #ifndef LEAFKIT_WAYFIND_LEAF_PATH_H

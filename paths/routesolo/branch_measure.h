@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 // Branch measurement on a framed marked skeleton: the tip scan over a band of columns, the
 // measures of each branch, its score, and the highlight of the best branch.
 #ifndef LEAFKIT_ROUTESOLO_BRANCH_MEASURE_H

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 /* routesolo.h - branch measurement on the marked skeleton of a whole plant.
  *
  * The skeleton raster is row-major with no padding between rows: pixel (column x, row y) is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "SpineWalk.h"
 
 #include "framed_raster.h"

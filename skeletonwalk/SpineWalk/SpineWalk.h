@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 /* SpineWalk.h - labelling of every branch of a marked skeleton.
  *
  * The raster is row-major with no padding between rows: pixel (column x, row y) is at

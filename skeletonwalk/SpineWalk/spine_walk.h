@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 // The walks that label a marked skeleton's branches.
 #ifndef LEAFKIT_SPINEWALK_SPINE_WALK_H
 #define LEAFKIT_SPINEWALK_SPINE_WALK_H

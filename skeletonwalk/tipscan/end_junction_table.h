@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 // The classification of a skeleton pixel by the pattern of its eight neighbours.
 #ifndef LEAFKIT_TIPSCAN_END_JUNCTION_TABLE_H
 #define LEAFKIT_TIPSCAN_END_JUNCTION_TABLE_H

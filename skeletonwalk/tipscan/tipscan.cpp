@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "tipscan.h"
 
 #include "end_junction_table.h"

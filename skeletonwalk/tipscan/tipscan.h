@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 /* tipscan.h - free ends and junction pixels of a one-pixel-wide skeleton.
  *
  * The raster is row-major with no padding between rows: pixel (column x, row y) is at

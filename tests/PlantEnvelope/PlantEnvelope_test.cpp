@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "PlantEnvelope.h"
 #include "envelope.h"
 #include "mask_art.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "foliagegrade.h"
 
 #include "raster_art.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Loads every built library with dlopen, resolves each export by name as a host
 // program does, and reads the library's dynamic symbol table to check that it
 // defines nothing else.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # Run as a script: install BUILD_DIR into PREFIX, configure and build CONSUMER_SOURCE
 # against it in CONSUMER_BUILD, and run the consumer. Any failing step fails the test.
 function(run_step)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // masktidy on tiny hand-drawn masks in the 0/1 mask art of zero_one_art.h.
 #include "masktidy.h"
 #include "point_stack.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "routesolo.h"
 
 #include "branch_measure.h"

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 // Text art for 8-bit cv::Mat masks: '.' is 0, '#' is 255, 'o' is 128 and a digit 1 .. 9 that
 // value (foreground values other than 255); every row has the same length.
 #ifndef LEAFKIT_TESTS_MASK_ART_H

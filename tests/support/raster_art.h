@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 // Text-art rasters for tests: one string per row, one character per pixel, so a fixture
 // reads like the picture it stands for.
 #ifndef LEAFKIT_TESTS_RASTER_ART_H

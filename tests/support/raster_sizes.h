@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 // Raster sizes that exports must refuse before touching the caller's buffers; each test
 // passes them with a buffer far smaller than the size claims.
 #ifndef LEAFKIT_TESTS_RASTER_SIZES_H

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 // Text art for marked skeletons: '.' background 0, '#' skeleton 255, '1' .. '9' the values
 // 1 .. 9 (free end 1, junction pixel 2, branch labels from 3), 'a' .. 'z' the values 10 .. 35.
 #ifndef LEAFKIT_TESTS_SKELETON_ART_H

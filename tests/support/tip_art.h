@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 // Text art for skeletons marked by the tip scan, as the path measures read them: '.' background,
 // 'e' free end (1), 'j' junction pixel (2), '#' ordinary pixel (255), 'o' ordinary pixel of
 // another value (100, so a highlight to 255 shows); '@' a marked point (200) and '*' a leaf

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 // Text art for the 0/1 masks of masktidy, cyancut and Blobspread: '.' background 0, '#' plant 1,
 // 'X' 255 (a barrier, or a foreground value other than 1), a digit 2 .. 9 that value.
 #ifndef LEAFKIT_TESTS_ZERO_ONE_ART_H

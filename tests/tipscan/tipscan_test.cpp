@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "end_junction_table.h"
 #include "framed_raster.h"
 #include "raster_sizes.h"

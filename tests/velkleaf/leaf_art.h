@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 // Shared fixtures of the leaf pipeline's tests, drawn in the mask art of mask_art.h.
 #ifndef LEAFKIT_TESTS_VELKLEAF_LEAF_ART_H
 #define LEAFKIT_TESTS_VELKLEAF_LEAF_ART_H

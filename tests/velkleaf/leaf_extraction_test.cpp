@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The leaf extraction exports end to end: synthetic plants with known leaves, the
 // guarded cases, the caller's buffers and the diagnostic file.
 #include "velkleaf.h"

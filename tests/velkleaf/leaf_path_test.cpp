@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "graph/leaf_path.h"
 
 #include "leaf_art.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The pipeline stages one by one, on hand-built graphs and tiny pictures.
 #include "leaf/branch_images.h"
 #include "leaf/largest_region.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The deletion table and the table-driven thinning.
 #include "mask_art.h"
 #include "skeleton/skeleton.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The preview window on a virtual display: it opens, a key press closes it, and the
 // image passed in is left as it was. Skipped where Xvfb or xdotool is missing.
 #include "mask_art.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Ridge points: the local-maximum test, the ridge map and the two-stage search.
 #include "mask_art.h"
 #include "skeleton/skeleton.h"

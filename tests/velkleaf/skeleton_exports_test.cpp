@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // skeleton_C_Fast and getRidgePoint through their C signatures.
 #include "mask_art.h"
 #include "skeleton/skeleton.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "graph/skeleton_graph.h"
 
 #include "leaf_art.h"

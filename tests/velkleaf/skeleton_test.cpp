@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Thinning, the distance mask and the scaled skeleton path.
 #include "mask_art.h"
 #include "skeleton/skeleton.h"

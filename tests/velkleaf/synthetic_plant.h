@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 // A synthetic upright maize plant: a stem rising from the bottom rows and curved,
 // tapering leaves alternating left and right, the last one continuing the stem top.
 #ifndef LEAFKIT_TESTS_VELKLEAF_SYNTHETIC_PLANT_H

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 // Output files appear whole or not at all: bytes go to a temporary file in the
 // destination folder, which is renamed over the destination once complete.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // `leafkit grow`: excess-green region growing from a seed mask (Blobspread).
 #include "Blobspread.h"
 #include "image_files.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // `leafkit potcut`: removes the blue pot and clears the border of a plant mask
 // (remove_blue_plot, remove_blue_plot_EG).
 #include "cyancut.h"

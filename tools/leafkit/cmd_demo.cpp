@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // `leafkit demo`: the main job on the bundled sample masks.
 #include "image_files.h"
 #include "subcommand_io.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // `leafkit envelope`: the convex envelope of all plant regions, its drawings and area
 // (PlantEnvelope).
 #include "PlantEnvelope.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // `leafkit density`: block leaf density and density classes (CalLeafDens, DensClassify).
 #include "foliagegrade.h"
 #include "image_files.h"

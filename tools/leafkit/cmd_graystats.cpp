@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // `leafkit graystats`: six histogram statistics of a gray image (GrayStats, GrayStats2).
 #include "GrayStats.h"
 #include "image_files.h"

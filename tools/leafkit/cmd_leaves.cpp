@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // `leafkit leaves`: the main job. Every plant mask goes through the leaf extraction in
 // a worker process; the parent writes each overview image as it arrives, prints the
 // tables in input order, and writes the CSV and JSON of the whole run at the end.

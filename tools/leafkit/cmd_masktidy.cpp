@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Mask tidying (masktidy): `threshold` a float image, `fill` enclosed background,
 // `remove-small` regions and `fill-holes`.
 #include "image_files.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // `leafkit branches`: measures the branches that start at tips in a band of columns
 // (Wayfind_Single).
 #include "image_files.h"

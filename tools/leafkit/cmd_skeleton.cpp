@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // `leafkit skeleton` and `leafkit ridge`: velkleaf's skeleton and ridge points of a mask.
 #include "image_files.h"
 #include "subcommand_io.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // `leafkit label`: a label per branch of a marked skeleton (SpineWalk).
 #include "SpineWalk.h"
 #include "image_files.h"

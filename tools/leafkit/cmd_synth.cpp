@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // `leafkit synth`: writes a synthetic plant mask and prints where its leaves are.
 #include "image_files.h"
 #include "subcommand_io.h"

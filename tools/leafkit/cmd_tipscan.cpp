@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // `leafkit ends`: free ends and junction pixels of a skeleton (FreeEndDetect).
 #include "image_files.h"
 #include "subcommand_io.h"

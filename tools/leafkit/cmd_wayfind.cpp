@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // `leafkit leafpath`: the inner point, direction and paths of one leaf's marked
 // skeleton (Wayfind_forleaf).
 #include "Wayfind.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "image_files.h"
 
 #include "atomic_file.h"

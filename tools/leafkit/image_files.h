@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 // Reading images in the forms the libraries take, and writing results, through
 // OpenCV's image codecs. Every reader throws std::runtime_error with one line
 // naming the file and the reason ("x.png: not a readable PNG, TIFF, BMP or JPEG image").

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 // One image through the leaf extraction: read the mask, run velkleaf's capacity-safe
 // export, and keep the leaves, the stem diameter and the encoded overview image.
 #pragma once

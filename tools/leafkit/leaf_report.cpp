@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "leaf_report.h"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 // The main job's outputs: one CSV row per leaf, one JSON document per run, and a
 // readable table per image for the terminal.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // leafkit: one command line over the toolkit's libraries. The leaf extraction
 // (`leafkit leaves`) is the main job; every other subcommand runs one library
 // operation on image files and prints its scalar results as JSON.

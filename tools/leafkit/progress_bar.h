@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 // A one-line progress bar on stderr: done/total, rate and time left.
 #pragma once
 

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 // What the subcommands share: their JSON report on stdout, the checks that several
 // input images fit together, and path tests.
 #pragma once

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 // Subcommands add themselves to the command line from their own source file, so a
 // subcommand whose library is not built is simply absent.
 #pragma once

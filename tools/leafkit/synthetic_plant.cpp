@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "synthetic_plant.h"
 
 #include <opencv2/imgproc.hpp>

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 // Synthetic plant masks for tests, benchmarks and demos: one upright maize plant, a
 // stem rising from the bottom rows and a chosen number of curved, tapering leaves,
 // alternating left and right as maize leaves do in a side view. The same spec and

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 // Runs tasks in worker processes. velkleaf keeps process-wide tables, so the leaf
 // extraction runs in parallel only across processes; a worker that crashes costs
 // its one task, not the run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The leaf path search: paths grow greedily, cheapest first, until one reaches the stem.
 #include "graph/leaf_path.h"
 

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 // Greedy search of a leaf's pixel path over the skeleton graph, from a tip to the stem.
 #ifndef LEAFKIT_VELKLEAF_LEAF_PATH_H
 #define LEAFKIT_VELKLEAF_LEAF_PATH_H

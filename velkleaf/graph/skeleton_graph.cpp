@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Decomposition of a one-pixel skeleton into junction nodes and branches.
 #include "graph/skeleton_graph.h"
 

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 // The skeleton graph: junction pixels become nodes, the pixel chains between them
 // branches. One SkeletonGraph holds both tables; every stage receives it explicitly.
 #ifndef LEAFKIT_VELKLEAF_SKELETON_GRAPH_H

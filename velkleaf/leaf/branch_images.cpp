@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The graph drawn back into rasters, pixel by pixel; later writes win.
 #include "leaf/branch_images.h"
 

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 // Renderings of the skeleton graph's kept branches.
 #ifndef LEAFKIT_VELKLEAF_BRANCH_IMAGES_H
 #define LEAFKIT_VELKLEAF_BRANCH_IMAGES_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Flood fill with an explicit stack over a small-integer label image.
 #include "leaf/largest_region.h"
 

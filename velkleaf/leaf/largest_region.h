@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 // Reduction of a plant mask to its largest 8-connected foreground region.
 #ifndef LEAFKIT_VELKLEAF_LARGEST_REGION_H
 #define LEAFKIT_VELKLEAF_LARGEST_REGION_H

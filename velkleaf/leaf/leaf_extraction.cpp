@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The leaf pipeline: largest region, skeleton graph, stem, pruning, two passes of the
 // leaf search (the first only places the stem cut), measures and the overview image.
 #include "leaf/leaf_extraction.h"

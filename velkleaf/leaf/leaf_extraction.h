@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 // The leaf extraction driver behind the maizeSingleLeafExtraction exports.
 #ifndef LEAFKIT_VELKLEAF_LEAF_EXTRACTION_H
 #define LEAFKIT_VELKLEAF_LEAF_EXTRACTION_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Angles are image-oriented degrees; leaves report their deviation from straight up.
 #include "leaf/leaf_measures.h"
 

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 // Measures of a traced leaf (tip first, base last) and its drawing.
 #ifndef LEAFKIT_VELKLEAF_LEAF_MEASURES_H
 #define LEAFKIT_VELKLEAF_LEAF_MEASURES_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Short free side branches are noise of the thinning; long free ends are leaf tips.
 #include "leaf/pruning.h"
 

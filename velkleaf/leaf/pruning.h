@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 // Pruning of short side branches and the leaf tip candidates.
 #ifndef LEAFKIT_VELKLEAF_PRUNING_H
 #define LEAFKIT_VELKLEAF_PRUNING_H

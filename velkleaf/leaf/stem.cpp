@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Stem marking from the column profile of the plant's footprint, and the stem cut.
 #include "leaf/stem.h"
 

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 // Which branches of the skeleton graph form the stem.
 #ifndef LEAFKIT_VELKLEAF_STEM_H
 #define LEAFKIT_VELKLEAF_STEM_H

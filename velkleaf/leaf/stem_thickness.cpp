@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The stem radius at a row is the deepest pixel of the horizontal plant run through it.
 #include "leaf/stem_thickness.h"
 

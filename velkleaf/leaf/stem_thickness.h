@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 // Mean stem diameter from the stem branches and the mask's distance map.
 #ifndef LEAFKIT_VELKLEAF_STEM_THICKNESS_H
 #define LEAFKIT_VELKLEAF_STEM_THICKNESS_H

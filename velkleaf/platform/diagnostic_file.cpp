@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The only file velkleaf writes. Elsewhere than on Windows it lives in a shared temporary
 // directory, so it is opened without following a link another user may have planted.
 #include "platform/diagnostic_file.h"

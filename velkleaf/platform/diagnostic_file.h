@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 // The diagnostic image that every leaf extraction leaves behind: where it goes and how
 // it is written.
 #ifndef LEAFKIT_VELKLEAF_DIAGNOSTIC_FILE_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The blocking preview window of the debug switch.
 #include "skeleton/skeleton.h"
 

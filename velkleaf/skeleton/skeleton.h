@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 // Skeletonization operations shared by the exports and the leaf pipeline.
 // All take const matrices and return new ones unless they say otherwise.
 #ifndef LEAFKIT_VELKLEAF_SKELETON_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Parallel thinning in two sub-iterations, masked to pixels at least two pixels deep.
 #include "skeleton/skeleton.h"
 

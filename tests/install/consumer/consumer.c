@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 /* A downstream C program: the installed headers compile as C and the installed
  * libraries link and run. Exit status 0 when both answers are the expected ones. */
 #include <GrayStats.h>
