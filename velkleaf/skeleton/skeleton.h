@@ -32,6 +32,10 @@ bool isSingleChannelImage(const cv::Mat& image);
 // least two pixels deep inside the shape. Empty or multi-channel input: empty result.
 cv::Mat skeletonThinning(const cv::Mat& src);
 
+// The smallest rectangle holding every nonzero pixel of an 8-bit one-channel image;
+// empty when there is none. (cv::boundingRect reads a two-column image as a point list.)
+cv::Rect foregroundBounds(const cv::Mat& image);
+
 // Euclidean distance of every pixel to the nearest zero pixel (CV_32FC1, 3 x 3 mask).
 cv::Mat distanceMap(const cv::Mat& src);
 

@@ -4,12 +4,11 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace {
-
-// Pixels whose rounded distance to the background is at least 2 pass the distance mask.
-constexpr double kDistanceMaskThreshold = 1.1;
 
 // Neighbours of p, clockwise from north:   P9 P2 P3
 //                                           P8 p  P4
@@ -55,29 +54,117 @@ bool isDeletable(const Neighbourhood& n, SubIteration pass)
     return n.p2 * n.p4 * n.p6 == 0 && n.p2 * n.p4 * n.p8 == 0;
 }
 
-// Marks the deletable interior pixels of image without changing it, so that every
-// test of one sub-iteration sees the image as it stood before the sub-iteration.
-void collectCandidates(const cv::Mat& image, SubIteration pass, std::vector<cv::Point>& candidates)
+bool isDeletableAt(const cv::Mat& image, cv::Point p, SubIteration pass)
 {
-    for (int r = 1; r < image.rows - 1; ++r) {
-        const uchar* above = image.ptr<uchar>(r - 1);
-        const uchar* row = image.ptr<uchar>(r);
-        const uchar* below = image.ptr<uchar>(r + 1);
-        for (int c = 1; c < image.cols - 1; ++c) {
-            if (row[c] != 0 && isDeletable(neighbourhoodAt(above, row, below, c, pass), pass))
-                candidates.emplace_back(c, r);
-        }
-    }
+    const uchar* row = image.ptr<uchar>(p.y);
+    return row[p.x] != 0 &&
+           isDeletable(neighbourhoodAt(row - image.step[0], row, row + image.step[0], p.x, pass), pass);
 }
 
-// Runs one sub-iteration; false when it marked nothing, which ends the thinning.
-bool thinOnce(cv::Mat& image, SubIteration pass, std::vector<cv::Point>& candidates)
+// Parallel thinning that re-tests only where something changed. A pixel that one
+// sub-iteration kept stays undeletable for that sub-iteration until a pixel of its 3 x 3
+// neighbourhood is deleted, so each sub-iteration tests the foreground pixels around the
+// deletions made since it last ran, and every test still sees the image as it stood
+// before the sub-iteration. The first run of each sub-iteration tests every pixel.
+class IncrementalThinning {
+public:
+    explicit IncrementalThinning(cv::Mat& image) : image_(image), box_(foregroundBox(image))
+    {
+        queued_.assign(static_cast<std::size_t>(box_.area()), 0);
+        for (int r = box_.y; r < box_.y + box_.height; ++r) {
+            const uchar* row = image.ptr<uchar>(r);
+            for (int c = box_.x; c < box_.x + box_.width; ++c)
+                if (row[c] != 0) queueForBoth(cv::Point(c, r));
+        }
+    }
+
+    void run()
+    {
+        while (thinOnce(SubIteration::First) && thinOnce(SubIteration::Second)) {
+        }
+    }
+
+private:
+    static int indexOf(SubIteration pass) { return pass == SubIteration::First ? 0 : 1; }
+
+    // The interior part of the bounding box of the foreground; empty when none.
+    static cv::Rect foregroundBox(const cv::Mat& image)
+    {
+        const cv::Rect interior(1, 1, std::max(0, image.cols - 2), std::max(0, image.rows - 2));
+        if (interior.empty()) return cv::Rect();
+        return foregroundBounds(image(interior)) + interior.tl();
+    }
+
+    uchar& queuedFlags(cv::Point p)
+    {
+        return queued_[static_cast<std::size_t>(p.y - box_.y) * box_.width + (p.x - box_.x)];
+    }
+
+    void queue(cv::Point p, int pass)
+    {
+        uchar& flags = queuedFlags(p);
+        if (flags & (1 << pass)) return;
+        flags |= static_cast<uchar>(1 << pass);
+        pending_[pass].push_back(p);
+    }
+
+    void queueForBoth(cv::Point p)
+    {
+        queue(p, 0);
+        queue(p, 1);
+    }
+
+    // Runs one sub-iteration; false when it deleted nothing, which ends the thinning.
+    bool thinOnce(SubIteration pass)
+    {
+        const int k = indexOf(pass);
+        std::vector<cv::Point>& tests = pending_[k];
+        deleted_.clear();
+        for (const cv::Point& p : tests) {
+            queuedFlags(p) &= static_cast<uchar>(~(1 << k));
+            if (isDeletableAt(image_, p, pass)) deleted_.push_back(p);
+        }
+        tests.clear();
+        if (deleted_.empty()) return false;
+        for (const cv::Point& p : deleted_) image_.at<uchar>(p) = 0;
+        for (const cv::Point& p : deleted_) queueForegroundAround(p);
+        return true;
+    }
+
+    void queueForegroundAround(cv::Point p)
+    {
+        for (int dr = -1; dr <= 1; ++dr)
+            for (int dc = -1; dc <= 1; ++dc) {
+                const cv::Point q(p.x + dc, p.y + dr);
+                if (box_.contains(q) && image_.at<uchar>(q) != 0) queueForBoth(q);
+            }
+    }
+
+    cv::Mat& image_;
+    cv::Rect box_;
+    std::vector<uchar> queued_;  // per pixel of box_: bit k set while pending_[k] holds it
+    std::vector<cv::Point> pending_[2];
+    std::vector<cv::Point> deleted_;
+};
+
+// Clears every pixel of image whose 3 x 3 neighbourhood in src holds a background pixel;
+// pixels beyond the edge of src count as foreground. This equals keeping the pixels whose
+// L2 distance transform with the 3 x 3 mask rounds to at least 2: the mask's steps are
+// 0.955 (edge) and 1.3693 (corner), so a pixel touching the background lies 0.955 or
+// 1.3693 away (rounding to 1) and any other at least 2 x 0.955 = 1.91 (rounding to 2).
+void keepDeepPixels(cv::Mat& image, const cv::Mat& src)
 {
-    collectCandidates(image, pass, candidates);
-    if (candidates.empty()) return false;
-    for (const cv::Point& p : candidates) image.at<uchar>(p) = 0;
-    candidates.clear();
-    return true;
+    const cv::Rect frame(0, 0, src.cols, src.rows);
+    const auto touchesBackground = [&](int r, int c) {
+        for (int dr = -1; dr <= 1; ++dr)
+            for (int dc = -1; dc <= 1; ++dc)
+                if (frame.contains(cv::Point(c + dc, r + dr)) && src.at<uchar>(r + dr, c + dc) == 0) return true;
+        return false;
+    };
+    std::vector<cv::Point> kept;
+    cv::findNonZero(image, kept);
+    for (const cv::Point& p : kept)
+        if (touchesBackground(p.y, p.x)) image.at<uchar>(p) = 0;
 }
 
 }  // namespace
@@ -87,18 +174,29 @@ bool isSingleChannelImage(const cv::Mat& image) { return !image.empty() && image
 cv::Mat skeletonThinning(const cv::Mat& src)
 {
     if (!isSingleChannelImage(src)) return cv::Mat();
-
-    cv::Mat distanceMask = distanceMap(src);
-    distanceMask.convertTo(distanceMask, CV_8U);
-    cv::threshold(distanceMask, distanceMask, kDistanceMaskThreshold, kMaskForeground, cv::THRESH_BINARY);
-
     cv::Mat working = src.clone();
-    std::vector<cv::Point> candidates;
-    while (thinOnce(working, SubIteration::First, candidates) &&
-           thinOnce(working, SubIteration::Second, candidates)) {
-    }
-    maskedCopy(working, working, distanceMask);
+    IncrementalThinning(working).run();
+    keepDeepPixels(working, src);
     return working;
+}
+
+cv::Rect foregroundBounds(const cv::Mat& image)
+{
+    int top = image.rows, bottom = -1, left = image.cols, right = -1;
+    for (int r = 0; r < image.rows; ++r) {
+        const uchar* row = image.ptr<uchar>(r);
+        const uchar* end = row + image.cols;
+        const uchar* first = std::find_if(row, end, [](uchar v) { return v != 0; });
+        if (first == end) continue;
+        const uchar* last = std::find_if(std::make_reverse_iterator(end), std::make_reverse_iterator(first),
+                                         [](uchar v) { return v != 0; }).base() - 1;
+        top = std::min(top, r);
+        bottom = r;
+        left = std::min(left, static_cast<int>(first - row));
+        right = std::max(right, static_cast<int>(last - row));
+    }
+    if (bottom < 0) return cv::Rect();
+    return cv::Rect(left, top, right - left + 1, bottom - top + 1);
 }
 
 cv::Mat distanceMap(const cv::Mat& src)
