@@ -1,0 +1,62 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
+// photomask - from a colour photograph of one potted plant to a 0/255 plant mask.
+//
+// Each preset is a recipe tuned to one imaging setup; there is no universal default.
+//   blue-pot  rough excess-green seed grown with Blobspread, the blue pot cut with
+//             cyancut's colour test, specks and holes cleaned with masktidy.
+//   cabinet   bright back-lit cabinets with a light background and dark posts at the
+//             sides: pixels darker AND greener than the local background, grown from
+//             strong to weak ones, cut at the pot top, cleaned with masktidy.
+// The photograph is 8-bit BGR (OpenCV order). All coordinates are photo pixels.
+// A photo the preset cannot segment gives Result::problem, one line, and an empty mask:
+//   no plant found; the mask touching the examined region's frame on both sides;
+//   the mask covering more than half of the examined region (background taken).
+// Options outside the photo (roi, pot row) are reported the same way, never clipped silently.
+#ifndef LEAFKIT_PHOTOMASK_H
+#define LEAFKIT_PHOTOMASK_H
+
+#include <opencv2/core.hpp>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace photomask {
+
+enum class Preset { BluePot, Cabinet };
+enum class Keep { Largest, Near };
+
+struct Options {
+    std::optional<cv::Rect> roi;   // region examined (default: blue-pot the whole photo, cabinet its lit interior)
+    std::optional<int> potRow;     // rows from here down are not plant (default: blue-pot none, cabinet found)
+    std::optional<int> minSize;    // components smaller than this many pixels are specks
+    std::optional<Keep> keep;      // default: Near (components close to the largest one stay)
+};
+
+struct Result {
+    cv::Mat mask;          // CV_8U 0/255, the plant; empty when problem is set
+    cv::Mat dropped;       // CV_8U 0/255, candidate pixels left out (pot, specks, far components)
+    cv::Rect roi;          // the region examined
+    int potRow = -1;       // the pot cut applied, -1 for none
+    std::string problem;   // empty when the photo was segmented
+    bool ok() const { return problem.empty(); }
+};
+
+// "blue-pot", "cabinet"; nullopt for any other name.
+std::optional<Preset> presetFromName(const std::string& name);
+std::string presetName(Preset preset);
+std::vector<std::string> presetNames();
+// The recipe in a few lines, for help texts.
+std::string presetRecipe(Preset preset);
+
+// Segments photo (CV_8UC3, BGR). Throws std::invalid_argument for an empty or
+// non-BGR photo; everything the photo itself causes is reported in Result::problem.
+Result maskFromPhoto(const cv::Mat& photo, Preset preset, const Options& options = {});
+
+// The photo with the kept plant tinted magenta and outlined in yellow, dropped
+// candidates tinted orange, the examined region framed and the pot cut drawn in cyan.
+cv::Mat drawOverlay(const cv::Mat& photo, const Result& result);
+
+}  // namespace photomask
+
+#endif

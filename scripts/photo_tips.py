@@ -1,0 +1,107 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: BSD-3-Clause
+"""Tip matching on hand-annotated colour photographs.
+
+Runs `leafkit leaves --photo PRESET` on the annotated photographs and compares the
+reported leaf tips with the hand-marked ones: per photo and in total, the share of
+marked tips with a reported tip within --radius pixels (and the same with each
+reported tip used at most once), and the leaf count against the marked count.
+
+    scripts/photo_tips.py [--leafkit build/tools/leafkit/leafkit] [--preset cabinet]
+                          [--data ../shared/data/huskermiao-MaizeLeafCounting] [-- extra leafkit options]
+"""
+import argparse
+import csv
+import math
+import os
+import subprocess
+import sys
+import tempfile
+from collections import defaultdict
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+DEFAULT_DATA = os.path.join(HERE, "..", "..", "shared", "data", "huskermiao-MaizeLeafCounting")
+
+
+def marked_tips(data):
+    tips = defaultdict(list)
+    with open(os.path.join(data, "selected_leaf_tips.csv"), newline="") as f:
+        for row in csv.DictReader(f):
+            tips[row["image"]].append((int(row["x"]), int(row["y"])))
+    return tips
+
+
+def reported_leaves(leaves_csv):
+    """Per photo stem: leaf count and the tips of the traced leaves."""
+    tips, counts = defaultdict(list), defaultdict(int)
+    with open(leaves_csv, newline="") as f:
+        for row in csv.DictReader(f):
+            stem = os.path.splitext(os.path.basename(row["image"]))[0]
+            counts[stem] = max(counts[stem], int(row["leaf"]))
+            if row["tip_x"] and row["tip_y"]:
+                tips[stem].append((int(row["tip_x"]), int(row["tip_y"])))
+    return tips, counts
+
+
+def found_any(marks, reported, radius):
+    return sum(1 for m in marks if any(math.dist(m, r) <= radius for r in reported))
+
+
+def found_one_to_one(marks, reported, radius):
+    """Closest pairs first; each reported tip serves one mark."""
+    pairs = sorted((math.dist(m, r), i, j) for i, m in enumerate(marks) for j, r in enumerate(reported))
+    used_marks, used_reported = set(), set()
+    for d, i, j in pairs:
+        if d > radius:
+            break
+        if i not in used_marks and j not in used_reported:
+            used_marks.add(i)
+            used_reported.add(j)
+    return len(used_marks)
+
+
+def run_leafkit(args, photos, out):
+    command = [args.leafkit, "leaves", "--photo", args.preset, "--out", out, *args.extra, *photos]
+    done = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    if done.stderr:
+        sys.stderr.write(done.stderr)
+    return os.path.join(out, "leaves.csv")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--leafkit", default=os.path.join(HERE, "..", "build", "tools", "leafkit", "leafkit"))
+    parser.add_argument("--preset", default="cabinet")
+    parser.add_argument("--data", default=os.environ.get("LEAFKIT_PHOTO_DATA", DEFAULT_DATA))
+    parser.add_argument("--radius", type=float, default=50.0, help="match radius in photo pixels")
+    parser.add_argument("--keep-out", help="folder to keep the results in (default: a temporary one)")
+    parser.add_argument("extra", nargs="*", help="further options for leafkit leaves (after --)")
+    args = parser.parse_args()
+
+    marks = marked_tips(args.data)
+    photos = [os.path.join(args.data, "images", name) for name in sorted(marks)]
+    with tempfile.TemporaryDirectory() as scratch:
+        out = args.keep_out or scratch
+        tips, counts = reported_leaves(run_leafkit(args, photos, out))
+
+    print(f"preset {args.preset}, match radius {args.radius:g} px, options {' '.join(args.extra) or '(none)'}")
+    print(f"{'photo':<58} {'marked':>6} {'leaves':>6} {'traced':>6} {'found':>6} {'1:1':>4}")
+    total = defaultdict(int)
+    for name in sorted(marks, key=lambda n: (len(marks[n]), n)):
+        stem = os.path.splitext(name)[0]
+        m, r = marks[name], tips.get(stem, [])
+        row = {"marked": len(m), "leaves": counts.get(stem, 0), "traced": len(r),
+               "found": found_any(m, r, args.radius), "one": found_one_to_one(m, r, args.radius)}
+        for key, value in row.items():
+            total[key] += value
+        print(f"{name:<58} {row['marked']:>6} {row['leaves']:>6} {row['traced']:>6} {row['found']:>6} {row['one']:>4}")
+    share = 100.0 * total["found"] / total["marked"]
+    print(f"{'total':<58} {total['marked']:>6} {total['leaves']:>6} {total['traced']:>6} {total['found']:>6} "
+          f"{total['one']:>4}")
+    print(f"marked tips found within {args.radius:g} px: {total['found']} of {total['marked']} ({share:.1f} %); "
+          f"one to one: {total['one']} ({100.0 * total['one'] / total['marked']:.1f} %)")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
