@@ -23,11 +23,13 @@ struct Histogram {
 };
 
 // Counts the pixels of levels firstLevel .. bins - 1; other pixels are skipped.
+// bins is clamped to 0 .. 256 before any arithmetic, so no value of it (INT_MIN
+// included) can overflow the bin count or size the histogram beyond 256 bins.
 Histogram countLevels(const unsigned char* image, std::size_t pixelCount, int firstLevel, int bins)
 {
     Histogram histogram;
     histogram.firstLevel = firstLevel;
-    const int lastLevel = std::min(bins, kByteLevels) - 1;
+    const int lastLevel = std::clamp(bins, 0, kByteLevels) - 1;
     histogram.counts.assign(static_cast<std::size_t>(std::max(lastLevel - firstLevel + 1, 0)), 0.0);
 
     std::int64_t counted = 0;

@@ -12,6 +12,7 @@
  * No pixel counted (null image, count1 or count2 <= 0, no pixel usable) writes a record of six zeros.
  * A null result pointer: nothing is read or written.
  * bins above 256 give the result of 256 and cost no more: no byte reaches those levels.
+ * bins <= 0, INT_MIN included, counts no pixel and writes six zeros; working memory never exceeds 256 bins.
  */
 #ifndef LEAFKIT_GRAYSTATS_H
 #define LEAFKIT_GRAYSTATS_H

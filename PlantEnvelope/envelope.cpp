@@ -14,6 +14,7 @@ constexpr int kVertexCircleRadius = 3;
 constexpr int kVertexCircleThickness = 3;
 constexpr int kContourThickness = 1;
 constexpr int kNoShift = 0;
+constexpr int kFirstContour = 0;
 constexpr int kOnlyThisContour = 0;  // maximum level: no nested contours are drawn
 
 // Colours as channel values in memory order; in a blue-green-red-alpha bitmap these are
@@ -91,10 +92,22 @@ void drawHullOverlay(cv::Mat& hullimage_rgb, const PlantHull& plantHull)
                    cv::LINE_8, kNoShift);
     });
     // Contours go last so that they lie on top of the outline and the vertex circles.
+    drawContourLines(hullimage_rgb, plantHull.contours);
+}
+
+void drawContourLines(cv::Mat& hullimage_rgb, const std::vector<PointList>& contours)
+{
+    // drawContours prepares a record for every contour of the list it is given, whichever
+    // one it draws, so handing it the whole list once per contour costs the square of their
+    // number (seconds for the tens of thousands a dotted mask has). Each contour goes alone
+    // in a list of one instead: the same drawing, contour by contour, in linear time.
     const std::vector<cv::Vec4i> noHierarchy;
-    for (int j = 0; j < static_cast<int>(plantHull.contours.size()); ++j)
-        cv::drawContours(hullimage_rgb, plantHull.contours, j, kContourColour, kContourThickness, cv::LINE_8,
+    std::vector<PointList> single(1);
+    for (const PointList& contour : contours) {
+        single[0].assign(contour.begin(), contour.end());
+        cv::drawContours(hullimage_rgb, single, kFirstContour, kContourColour, kContourThickness, cv::LINE_8,
                          noHierarchy, kOnlyThisContour, cv::Point(0, 0));
+    }
 }
 
 double hullArea(const PointList& hull_points)

@@ -38,6 +38,9 @@ void drawHullOutline(cv::Mat& hullimage_bw, const PlantHull& plantHull);
 // The hull outline, a circle on every vertex, then every contour on top.
 void drawHullOverlay(cv::Mat& hullimage_rgb, const PlantHull& plantHull);
 
+// Every contour as a closed 1-pixel line in the contour colour, in time linear in the points.
+void drawContourLines(cv::Mat& hullimage_rgb, const std::vector<PointList>& contours);
+
 // Area of the polygon, by a fan of triangles from its first vertex; 0 below three vertices.
 double hullArea(const PointList& hull_points);
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -113,6 +114,18 @@ TEST(GrayStats, NoPixelCountedWritesZeros)
     expectRecord(run(GrayStats2, background, 3, 3, 256), kZeroRecord);
     expectRecord(run(GrayStats2, bright, 1, 3, 1), kZeroRecord);
     for (double value : run(GrayStats2, background, 3, 3, 256)) EXPECT_TRUE(std::isfinite(value));
+}
+
+// The most negative bins once overflowed where the bin count was formed and sized the
+// histogram from the wrapped value: they, like every bins <= 0, count nothing.
+TEST(GrayStats, MostNegativeBinsWriteZeros)
+{
+    const std::vector<unsigned char> image = {0, 1, 2, 255, 7, 9};
+    for (StatsFunction stats : {GrayStats, GrayStats2})
+        for (int bins : {INT_MIN, INT_MIN + 1, INT_MIN + 2, -1}) {
+            SCOPED_TRACE(bins);
+            expectRecord(run(stats, image, 2, 3, bins), kZeroRecord);
+        }
 }
 
 // (-2) x (-3) is a positive product, but negative counts describe no image.

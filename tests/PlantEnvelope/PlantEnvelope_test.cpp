@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -317,6 +318,78 @@ TEST(PlantEnvelope, NullPointersAndNonPositiveSizesWriteNothing)
     }
     EXPECT_EQ(cv::countNonZero(changedBw(out)), 0);
     EXPECT_EQ(cv::countNonZero(changedRgb(out)), 0);
+}
+
+// ---- contour drawing: one call for all contours against a call per contour ----
+
+// The drawing as first written: one drawContours call per contour index. Each such call
+// prepares a record for every contour of the list, which made dotted masks take seconds.
+void drawContoursOneByOne(cv::Mat& rgb, const std::vector<PointList>& contours)
+{
+    const std::vector<cv::Vec4i> noHierarchy;
+    for (int j = 0; j < static_cast<int>(contours.size()); ++j)
+        cv::drawContours(rgb, contours, j, cv::Scalar(kContourColour), 1, cv::LINE_8, noHierarchy, 0);
+}
+
+// Seeded masks of the kinds that have many contours: dots, fine stripes, noise, blobs.
+cv::Mat seededMask(int seed)
+{
+    cv::RNG rng(static_cast<std::uint64_t>(seed) + 1);
+    const int rows = rng.uniform(1, 90), cols = rng.uniform(1, 90);
+    cv::Mat mask = cv::Mat::zeros(rows, cols, CV_8UC1);
+    const int step = rng.uniform(2, 5);
+    switch (seed % 4) {
+    case 0:  // dots on a grid
+        for (int r = 0; r < rows; r += step)
+            for (int c = 0; c < cols; c += step) mask.at<unsigned char>(r, c) = 255;
+        break;
+    case 1:  // fine stripes, some of them broken
+        for (int r = 0; r < rows; r += step)
+            for (int c = 0; c < cols; ++c) mask.at<unsigned char>(r, c) = rng.uniform(0, 8) ? 255 : 0;
+        break;
+    case 2:  // noise of any byte values, mostly background
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c)
+                if (rng.uniform(0, 3) == 0) mask.at<unsigned char>(r, c) = static_cast<unsigned char>(rng.uniform(1, 256));
+        break;
+    default:  // overlapping blobs with holes
+        for (int i = rng.uniform(1, 6); i > 0; --i)
+            cv::circle(mask, {rng.uniform(0, cols), rng.uniform(0, rows)}, rng.uniform(1, 20), cv::Scalar(255), rng.uniform(-1, 4));
+    }
+    return mask;
+}
+
+TEST(ContourDrawing, OneCallDrawsTheSameBytesAsACallPerContour)
+{
+    constexpr int kSeededMasks = 400;
+    for (int seed = 0; seed < kSeededMasks; ++seed) {
+        SCOPED_TRACE(seed);
+        const cv::Mat mask = seededMask(seed);
+        const std::vector<PointList> contours = plantenvelope::findOuterContours(mask);
+        cv::Mat expected(mask.size(), CV_8UC4, cv::Scalar(kRgbSentinel));
+        cv::Mat actual = expected.clone();
+        drawContoursOneByOne(expected, contours);
+        plantenvelope::drawContourLines(actual, contours);
+        ASSERT_TRUE(sameBytes(actual, expected));
+    }
+}
+
+TEST(ContourDrawing, WholeOverlayOfADottedMaskMatchesTheContourByContourDrawing)
+{
+    cv::Mat mask = cv::Mat::zeros(120, 160, CV_8UC1);
+    for (int r = 0; r < mask.rows; r += 2)
+        for (int c = (r / 2) % 2; c < mask.cols; c += 2) mask.at<unsigned char>(r, c) = 255;
+    const plantenvelope::PlantHull plantHull = plantenvelope::buildPlantHull(mask);
+    ASSERT_EQ(plantHull.contours.size(), 60u * 80u);
+    cv::Mat expected(mask.size(), CV_8UC4, cv::Scalar(kRgbSentinel));
+    cv::Mat actual = expected.clone();
+    // Outline and circles first, then the contours on top, the order the export uses.
+    plantenvelope::PlantHull withoutContours = plantHull;
+    withoutContours.contours.clear();
+    plantenvelope::drawHullOverlay(expected, withoutContours);
+    drawContoursOneByOne(expected, plantHull.contours);
+    plantenvelope::drawHullOverlay(actual, plantHull);
+    EXPECT_TRUE(sameBytes(actual, expected));
 }
 
 // ---- the area formula ----
