@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: BSD-3-Clause
+// Wayfind_forleaf on marked skeletons and sizes the fuzzer chooses. The three unused
+// arguments point at blocks of no byte, so that reading them is caught.
+#include "Wayfind.h"
+#include "fuzz_input.h"
+
+using namespace leafkit_fuzz;
+
+namespace {
+
+constexpr int kSmallSide = 64;
+constexpr std::int64_t kFastPixels = 64 * 64;
+constexpr int kMaxFramedSide = INT_MAX - 2;
+constexpr unsigned char kPointMark = 200;
+constexpr unsigned char kTraceMark = 250;
+constexpr float kMinAngle = -90.0f, kMaxAngle = 270.0f;
+constexpr int kUnset = -7;
+constexpr float kUnsetAngle = -1000.0f;
+
+enum Pointer { kSkeleton, kInnerColumn, kInnerRow, kAngle, kDistance, kPointers };
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    FuzzInput in(data, size);
+    const int cols = in.side(kSmallSide), rows = in.side(kSmallSide);
+    const NullChoice nulls(in);
+    const std::int64_t pixels = rasterPixels(cols, rows);
+    const bool reads = pixels > 0 && cols <= kMaxFramedSide && rows <= kMaxFramedSide && !nulls.nullsAnyOf(kPointers);
+    const std::optional<std::size_t> blockSize = rasterBlockSize(pixels, reads, kFastPixels);
+    if (!blockSize) return 0;
+
+    HeapBlock<unsigned char> skeleton(*blockSize);
+    if (*blockSize) in.fillPixels(skeleton.get(), rows, cols);
+    const HeapBlock<unsigned char> before = skeleton.copy();
+    HeapBlock<unsigned char> unused1(0), unused2(0), unused3(0);
+    int innerColumn = kUnset, innerRow = kUnset;
+    float angle = kUnsetAngle, distance = -1.0f;
+    const int height = Wayfind_forleaf(nulls.pass(kSkeleton, skeleton.get()), cols, rows,
+                                       nulls.pass(kInnerColumn, &innerColumn), nulls.pass(kInnerRow, &innerRow),
+                                       unused1.get(), unused2.get(), nulls.pass(kAngle, &angle), unused3.get(),
+                                       nulls.pass(kDistance, &distance));
+    if (!reads) {
+        FUZZ_CHECK(height == 0 && innerColumn == kUnset && angle == kUnsetAngle);
+        return 0;
+    }
+    for (std::size_t i = 0; i < skeleton.size(); ++i)
+        FUZZ_CHECK(skeleton[i] == before[i] || skeleton[i] == kPointMark || skeleton[i] == kTraceMark);
+    FUZZ_CHECK(std::isfinite(distance) && distance >= 0.0f);
+    if (height == 0) {
+        FUZZ_CHECK(distance == 0.0f && innerColumn == kUnset && innerRow == kUnset && angle == kUnsetAngle);
+        return 0;
+    }
+    FUZZ_CHECK(innerColumn >= 1 && innerColumn <= cols && innerRow >= 1 && innerRow <= rows);
+    FUZZ_CHECK(height == rows + 2 - innerRow && height >= 2);
+    FUZZ_CHECK(angle >= kMinAngle && angle <= kMaxAngle);
+    return 0;
+}

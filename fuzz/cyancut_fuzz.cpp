@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: BSD-3-Clause
+// remove_blue_plot and remove_blue_plot_EG on planes, masks and thresholds the fuzzer chooses.
+// Besides small images, now and then a camera-sized one reaches the fixed windows (rows
+// 1750 .. 2048, columns 630 .. 1099).
+#include "cyancut.h"
+#include "fuzz_input.h"
+
+using namespace leafkit_fuzz;
+
+namespace {
+
+constexpr int kSmallSide = 64;
+constexpr int kFirstWindowRow = 1740;  // camera-sized images: 1740 .. 2219 rows,
+constexpr int kFirstWindowColumn = 620;  // 620 .. 1099 columns
+constexpr int kWindowSpan = 480;
+constexpr std::int64_t kFastPixels = 2220 * 1100;
+constexpr std::uint8_t kCameraSizedChoice = 255;
+constexpr int kClearedBorder = 2;
+
+enum Plane { kRed, kGreen, kBlue, kSecondMask, kLevel, kInputPlanes };
+enum Pointer { kMask = kInputPlanes, kPointers };
+
+// Most images are small; one choice in 256 is a camera-sized image whose sides end
+// anywhere from just short of the windows to past them, so that each window is cut at every edge.
+struct Sides {
+    int rows, cols;
+};
+Sides chooseSides(FuzzInput& in)
+{
+    if (in.byte() != kCameraSizedChoice) {
+        const int rows = in.side(kSmallSide);
+        return {rows, in.side(kSmallSide)};
+    }
+    const int rows = kFirstWindowRow + static_cast<int>(in.pick(kWindowSpan / 2)) * 2 + in.flag();
+    return {rows, kFirstWindowColumn + static_cast<int>(in.pick(kWindowSpan / 2)) * 2 + in.flag()};
+}
+
+bool onClearedBorder(std::size_t i, int rows, int cols)
+{
+    const int y = static_cast<int>(i / static_cast<std::size_t>(cols)), x = static_cast<int>(i % static_cast<std::size_t>(cols));
+    return y < kClearedBorder || x < kClearedBorder || y >= rows - kClearedBorder || x >= cols - kClearedBorder;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    FuzzInput in(data, size);
+    const bool borderOnly = in.flag();
+    const auto [rows, cols] = chooseSides(in);
+    const std::uint32_t threshold = in.flag() ? in.byte() : in.word();
+    const NullChoice nulls(in);
+    const std::int64_t pixels = rasterPixels(rows, cols);
+    const bool colourNeeded = !borderOnly;
+    bool reads = pixels > 0 && !nulls.nulls(kMask);
+    for (int p = 0; p < kInputPlanes && colourNeeded; ++p) reads = reads && !nulls.nulls(p);
+    const std::optional<std::size_t> blockSize = rasterBlockSize(pixels, reads, kFastPixels);
+    if (!blockSize) return 0;
+
+    HeapBlock<unsigned char> mask(*blockSize);
+    std::unique_ptr<HeapBlock<unsigned char>> planes[kInputPlanes];
+    for (auto& plane : planes) plane = std::make_unique<HeapBlock<unsigned char>>(*blockSize);
+    if (*blockSize) {
+        in.fillPixels(mask.get(), rows, cols);
+        for (auto& plane : planes) in.fillPixels(plane->get(), rows, cols);
+    }
+    std::unique_ptr<HeapBlock<unsigned char>> before[kInputPlanes];
+    for (int p = 0; p < kInputPlanes; ++p) before[p] = std::make_unique<HeapBlock<unsigned char>>(planes[p]->copy());
+    const HeapBlock<unsigned char> maskBefore = mask.copy();
+
+    unsigned char* plane[kInputPlanes];
+    for (int p = 0; p < kInputPlanes; ++p) plane[p] = nulls.pass(p, planes[p]->get());
+    if (borderOnly)
+        remove_blue_plot_EG(plane[kRed], plane[kGreen], plane[kBlue], rows, cols, nulls.pass(kMask, mask.get()));
+    else
+        remove_blue_plot(plane[kRed], plane[kGreen], plane[kBlue], rows, cols, nulls.pass(kMask, mask.get()),
+                         plane[kSecondMask], plane[kLevel], threshold);
+
+    for (int p = 0; p < kInputPlanes; ++p) FUZZ_CHECK(planes[p]->sameAs(*before[p]));
+    if (!reads) {
+        FUZZ_CHECK(mask.sameAs(maskBefore));
+        return 0;
+    }
+    for (std::size_t i = 0; i < mask.size(); ++i) {
+        if (borderOnly)
+            FUZZ_CHECK(mask[i] == (onClearedBorder(i, rows, cols) ? 0 : maskBefore[i]));
+        else
+            FUZZ_CHECK(mask[i] == maskBefore[i] || mask[i] == 0 || mask[i] == 1);
+    }
+    return 0;
+}
