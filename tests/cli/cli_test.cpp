@@ -80,12 +80,6 @@ cv::Mat art(const std::vector<std::string>& rows)
     return image;
 }
 
-void requireLibrary(const std::string& library)
-{
-    if (std::string(LEAFKIT_CLI_LIBRARIES).find("," + library + ",") == std::string::npos)
-        GTEST_SKIP() << library << " is not part of this build";
-}
-
 class Cli : public ::testing::Test {
 protected:
     void SetUp() override
@@ -144,7 +138,6 @@ struct PlantCase {
 
 TEST_F(Cli, LeavesFindsEveryDrawnLeafOfSyntheticPlants)
 {
-    requireLibrary("velkleaf");
     // Plants over and under the 1800 rows where the stem footprint is looked for.
     const PlantCase cases[] = {{4, 2, 2448, 2048}, {6, 3, 2448, 2048}, {10, 7, 2448, 2048}, {5, 9, 1200, 1000}};
     for (const PlantCase& c : cases) {
@@ -180,7 +173,6 @@ TEST_F(Cli, LeavesFindsEveryDrawnLeafOfSyntheticPlants)
 
 TEST_F(Cli, LeavesJsonCarriesTheCsvValuesAndMillimetresBesidePixels)
 {
-    requireLibrary("velkleaf");
     plant("p.png", 4, 2);
     const CliRun run = leafkit("leaves " + q(path("p.png")) + " --out " + q(path("out")) + " --px-size 0.5");
     ASSERT_EQ(run.status, 0) << run.err;
@@ -216,7 +208,6 @@ TEST_F(Cli, LeavesJsonCarriesTheCsvValuesAndMillimetresBesidePixels)
 
 TEST_F(Cli, BrokenFileInABatchFailsAloneWithOneLineAndNoPartialFile)
 {
-    requireLibrary("velkleaf");
     plant("first.png", 3, 1);
     std::ofstream(path("broken.png")) << "this is not an image";
     // A PNG cut short, whose codec would complain on stderr by itself.
@@ -264,7 +255,6 @@ TEST_F(Cli, BrokenFileInABatchFailsAloneWithOneLineAndNoPartialFile)
 
 TEST_F(Cli, InterruptedRunLeavesOnlyWholeFiles)
 {
-    requireLibrary("velkleaf");
     std::vector<std::string> arguments = {"leafkit", "leaves", "--out", path("out").string(), "--jobs", "1"};
     for (int i = 0; i < 8; ++i) {
         plant("p" + std::to_string(i) + ".png", 4, 20 + i);
@@ -299,7 +289,6 @@ TEST_F(Cli, InterruptedRunLeavesOnlyWholeFiles)
 
 TEST_F(Cli, TwoJobsGiveTheResultsOfOneInInputOrder)
 {
-    requireLibrary("velkleaf");
     const std::vector<std::string> names = {"c.png", "a.png", "d.png", "b.png"};
     for (std::size_t i = 0; i < names.size(); ++i) plant(names[i], 3 + static_cast<int>(i), 10 + i);
     std::string inputs;
@@ -323,7 +312,6 @@ TEST_F(Cli, TwoJobsGiveTheResultsOfOneInInputOrder)
 
 TEST_F(Cli, FoldersAreSearchedForImagesInPathOrder)
 {
-    requireLibrary("velkleaf");
     fs::create_directories(path("plants/view"));
     plant("plants/view/b.png", 3, 1);
     plant("plants/a.png", 4, 2);
@@ -339,37 +327,54 @@ TEST_F(Cli, FoldersAreSearchedForImagesInPathOrder)
     EXPECT_EQ(Json::parse(slurp(path("plants/out") / "leaves.json")).at("images").size(), 2u);
 }
 
+TEST_F(Cli, EveryInputGetsItsOwnOverviewName)
+{
+    // Same file name in two folders, and a file named like the second one's renamed overview.
+    fs::create_directories(path("d1"));
+    fs::create_directories(path("d2"));
+    plant("d1/x.png", 3, 1, 900, 800);
+    plant("d2/x.png", 4, 2, 900, 800);
+    plant("x-2.png", 5, 3, 900, 800);
+    const CliRun run = leafkit("leaves " + q(path("d1/x.png")) + " " + q(path("d2/x.png")) + " " +
+                               q(path("x-2.png")) + " --out " + q(path("out")));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Json json = Json::parse(slurp(path("out") / "leaves.json"));
+    std::vector<std::string> overviews;
+    for (const Json& image : json.at("images")) overviews.push_back(image.at("overview"));
+    EXPECT_EQ(overviews, (std::vector<std::string>{"x_overview.png", "x-3_overview.png", "x-2_overview.png"}));
+    // Each overview is its own plant's: the drawings differ.
+    EXPECT_NE(slurp(path("out") / overviews[0]), slurp(path("out") / overviews[1]));
+    EXPECT_NE(slurp(path("out") / overviews[1]), slurp(path("out") / overviews[2]));
+}
+
 TEST_F(Cli, DemoRunsOnTheBundledSample)
 {
     const CliRun run = leafkit("demo --out " + q(path("demo")));
     ASSERT_EQ(run.status, 0) << run.err;
-    if (std::string(LEAFKIT_CLI_LIBRARIES).find(",velkleaf,") == std::string::npos) {
-        EXPECT_TRUE(fs::exists(path("demo") / "synthetic_plant.png"));
-        return;
-    }
     EXPECT_NE(run.out.find("leaves.csv"), std::string::npos);
     const Json json = Json::parse(slurp(path("demo") / "leaves.json"));
     EXPECT_EQ(json.at("images").size(), 3u);
     for (const Json& image : json.at("images")) EXPECT_GT(image.at("leaf_count").get<int>(), 0);
 }
 
-TEST_F(Cli, HelpListsEverySubcommandOfTheBuild)
+TEST_F(Cli, HelpListsEverySubcommand)
 {
     const CliRun run = leafkit("--help");
     ASSERT_EQ(run.status, 0);
     const std::map<std::string, std::vector<std::string>> subcommands = {
-        {"velkleaf", {"leaves", "skeleton", "ridge"}}, {"PlantEnvelope", {"envelope"}},
-        {"GrayStats", {"graystats"}},                   {"masktidy", {"threshold", "fill", "remove-small", "fill-holes"}},
-        {"Blobspread", {"grow"}},                       {"cyancut", {"potcut"}},
-        {"foliagegrade", {"density"}},                  {"tipscan", {"ends"}},
-        {"SpineWalk", {"label"}},                       {"routesolo", {"branches"}},
-        {"Wayfind", {"leafpath"}}};
-    for (const auto& [library, names] : subcommands)
-        for (const auto& name : names) {
-            const bool built = std::string(LEAFKIT_CLI_LIBRARIES).find("," + library + ",") != std::string::npos;
-            EXPECT_EQ(run.out.find("\n  " + name + " ") != std::string::npos, built) << name;
+        {"velkleaf", {"leaves", "demo", "skeleton", "ridge"}}, {"PlantEnvelope", {"envelope"}},
+        {"GrayStats", {"graystats"}}, {"masktidy", {"threshold", "fill", "remove-small", "fill-holes"}},
+        {"Blobspread", {"grow"}},     {"cyancut", {"potcut"}},
+        {"foliagegrade", {"density"}}, {"tipscan", {"ends"}},
+        {"SpineWalk", {"label"}},     {"routesolo", {"branches"}},
+        {"Wayfind", {"leafpath"}},    {"photomask", {"mask"}},
+        {"", {"synth"}}};
+    for (const auto& [library, names] : subcommands) {
+        for (const auto& name : names) EXPECT_NE(run.out.find("\n  " + name + " "), std::string::npos) << name;
+        if (!library.empty()) {
+            EXPECT_NE(run.out.find(library), std::string::npos) << "the help names the library " << library;
         }
-    EXPECT_NE(run.out.find("\n  synth "), std::string::npos);
+    }
     EXPECT_NE(run.out.find("brightest channel"), std::string::npos) << "the help tells how JPEG masks are read";
 }
 
@@ -392,7 +397,6 @@ TEST_F(Cli, SynthIsSeededAndDrawsAnUprightPlant)
 
 TEST_F(Cli, SkeletonAndRidgeOfABarLieOnItsMiddleRow)
 {
-    requireLibrary("velkleaf");
     cv::Mat mask = cv::Mat::zeros(15, 40, CV_8UC1);
     mask(cv::Rect(5, 3, 30, 9)).setTo(255);  // rows 3..11, middle row 7
     cv::imwrite(path("bar.png").string(), mask);
@@ -409,7 +413,6 @@ TEST_F(Cli, SkeletonAndRidgeOfABarLieOnItsMiddleRow)
 
 TEST_F(Cli, EnvelopeOfARectangleIsTheAreaBetweenCornerCentres)
 {
-    requireLibrary("PlantEnvelope");
     cv::Mat mask = cv::Mat::zeros(60, 40, CV_8UC1);
     mask(cv::Rect(10, 20, 20, 30)).setTo(255);  // columns 10..29, rows 20..49
     cv::imwrite(path("rect.png").string(), mask);
@@ -422,7 +425,6 @@ TEST_F(Cli, EnvelopeOfARectangleIsTheAreaBetweenCornerCentres)
 
 TEST_F(Cli, GrayStatsOfHalfBlackHalfWhite)
 {
-    requireLibrary("GrayStats");
     cv::imwrite(path("g.png").string(), art({"..", "##"}));
     const Json all = leafkitJson("graystats " + q(path("g.png")));
     EXPECT_EQ(all.at("mean"), 127.5);
@@ -438,7 +440,6 @@ TEST_F(Cli, GrayStatsOfHalfBlackHalfWhite)
 
 TEST_F(Cli, MaskTidyingRemovesSpecksFillsHolesAndThresholds)
 {
-    requireLibrary("masktidy");
     // Pixel (1, 1), where bwfill's flood starts, is background.
     cv::imwrite(path("m.png").string(), art({"...........",
                                              "...........",
@@ -462,7 +463,6 @@ TEST_F(Cli, MaskTidyingRemovesSpecksFillsHolesAndThresholds)
 
 TEST_F(Cli, GrowSpreadsASeedThroughGreenAsItsTwoPassesAllow)
 {
-    requireLibrary("Blobspread");
     cv::imwrite(path("green.png").string(), cv::Mat(20, 20, CV_8UC3, cv::Scalar(0, 255, 0)));
     cv::Mat seed = cv::Mat::zeros(20, 20, CV_8UC1);
     seed.at<unsigned char>(5, 5) = 255;
@@ -478,7 +478,6 @@ TEST_F(Cli, GrowSpreadsASeedThroughGreenAsItsTwoPassesAllow)
 
 TEST_F(Cli, PotCutBorderOnlyClearsTwoPixels)
 {
-    requireLibrary("cyancut");
     cv::imwrite(path("all.png").string(), cv::Mat(10, 10, CV_8UC1, cv::Scalar(255)));
     const Json report = leafkitJson("potcut --border-only " + q(path("none.png")) + " " + q(path("all.png")) + " " +
                                     q(path("cut.png")));
@@ -487,7 +486,6 @@ TEST_F(Cli, PotCutBorderOnlyClearsTwoPixels)
 
 TEST_F(Cli, DensityClassesOfQuarterFilledBlocks)
 {
-    requireLibrary("foliagegrade");
     cv::imwrite(path("d.png").string(), art({"#.#.", "....", "....", "...."}));
     const Json report = leafkitJson("density " + q(path("d.png")) + " --block 2 --density-out " + q(path("d.tif")));
     EXPECT_EQ(report.at("block_columns"), 2);
@@ -500,7 +498,6 @@ TEST_F(Cli, DensityClassesOfQuarterFilledBlocks)
 
 TEST_F(Cli, EndsLabelBranchesAndLeafPathOnMarkedSkeletons)
 {
-    requireLibrary("tipscan");
     cv::imwrite(path("line.png").string(), art({".........", ".........", ".#######.", ".........", "........."}));
     const Json ends = leafkitJson("ends " + q(path("line.png")) + " " + q(path("marked.png")));
     EXPECT_EQ(ends.at("free_end_count"), 2);
@@ -513,7 +510,6 @@ TEST_F(Cli, EndsLabelBranchesAndLeafPathOnMarkedSkeletons)
 
 TEST_F(Cli, LabelGivesTheWalkedBranchItsFirstLabel)
 {
-    requireLibrary("SpineWalk");
     cv::imwrite(path("m.png").string(), art({".........", ".E#####E.", "........."}));
     const Json report = leafkitJson("label " + q(path("m.png")) + " " + q(path("l.png")));
     EXPECT_EQ(report.at("labelled_pixels"), 5);
@@ -525,7 +521,6 @@ TEST_F(Cli, LabelGivesTheWalkedBranchItsFirstLabel)
 
 TEST_F(Cli, BranchesMeasuresATipBelowAJunction)
 {
-    requireLibrary("routesolo");
     // A tip, one ordinary pixel and a junction straight above: length 3, distance 2.
     cv::imwrite(path("m.png").string(), art({".....", "..J..", "..#..", "..E..", "....."}));
     const Json report = leafkitJson("branches " + q(path("m.png")) + " " + q(path("b.png")));
@@ -539,7 +534,6 @@ TEST_F(Cli, BranchesMeasuresATipBelowAJunction)
 
 TEST_F(Cli, LeafPathTakesTheInnerOfJunctionAndBaseTip)
 {
-    requireLibrary("Wayfind");
     // Junction at image (9, 4), base tip at (11, 39) of a 100 x 50 raster: the tip is
     // farther from the sides, so it is the inner point; dx = -2, dy = 35.
     cv::Mat raster = cv::Mat::zeros(50, 100, CV_8UC1);
@@ -559,13 +553,11 @@ TEST_F(Cli, LeafPathTakesTheInnerOfJunctionAndBaseTip)
 
 TEST_F(Cli, ReadsSixteenBitColourAndJpegMasks)
 {
-    requireLibrary("GrayStats");
     // graystats --nonzero counts plant pixels of the mask as `leafkit skeleton` etc. read it:
     // a 16-bit colour mask with one faint channel is plant there.
     cv::Mat colour16 = cv::Mat::zeros(4, 4, CV_16UC3);
     colour16.at<cv::Vec3w>(1, 1) = cv::Vec3w(0, 0, 1);
     cv::imwrite(path("c16.png").string(), colour16);
-    requireLibrary("PlantEnvelope");
     EXPECT_EQ(leafkitJson("envelope " + q(path("c16.png"))).at("plant_pixels"), 1);
     // JPEG noise around a dark background stays background.
     cv::Mat gray = cv::Mat::zeros(32, 32, CV_8UC1);

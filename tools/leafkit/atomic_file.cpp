@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "atomic_file.h"
 
+#include "fd_io.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -60,15 +62,7 @@ public:
 
     void write(std::string_view bytes)
     {
-        const char* next = bytes.data();
-        std::size_t left = bytes.size();
-        while (left > 0) {
-            const ssize_t written = ::write(fd_, next, left);
-            if (written < 0 && errno == EINTR) continue;
-            if (written < 0) failWrite(destination_, std::strerror(errno));
-            next += written;
-            left -= static_cast<std::size_t>(written);
-        }
+        if (!writeAll(fd_, bytes.data(), bytes.size())) failWrite(destination_, std::strerror(errno));
     }
 
     // Makes the contents durable, gives the file ordinary permissions (mkstemp

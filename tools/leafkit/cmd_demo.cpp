@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // `leafkit demo`: the main job on the bundled sample masks.
-#include "image_files.h"
+#include "leaf_run.h"
 #include "subcommand_io.h"
 #include "subcommand_registry.h"
-#include "synthetic_plant.h"
 
 #include <filesystem>
 #include <iostream>
@@ -15,7 +14,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kDefaultDemoOut = "out/demo";
-constexpr int kFallbackLeaves = 6;
 
 // The samples sit beside an installed binary (<prefix>/share/leafkit/samples) or in
 // the source tree the binary was built from.
@@ -38,24 +36,8 @@ fs::path shownPath(const fs::path& samples)
     return liesBelow(samples, here) ? fs::relative(samples, here) : samples;
 }
 
-// Before the leaf extraction is built, the demo shows what exists: the plant generator.
-int runWithoutLeafJob(const fs::path& out)
-{
-    fs::create_directories(out);
-    const fs::path mask = out / "synthetic_plant.png";
-    SyntheticPlantSpec spec;
-    spec.leaves = kFallbackLeaves;
-    writeImage(mask, drawSyntheticPlant(spec).mask);
-    std::cout << "leafkit demo: the leaf extraction (libvelkleaf) is not part of this build, so the\n"
-                 "main job cannot run. The demo drew a synthetic plant with "
-              << kFallbackLeaves << " leaves instead:\n  " << mask.string() << '\n';
-    return 0;
-}
-
 int runDemo(const std::string& out, int jobs)
 {
-    const LeafJob leafJob = registeredLeafJob();
-    if (!leafJob) return runWithoutLeafJob(out);
     const fs::path samples = shownPath(findSamples());
     LeafJobRequest request;
     request.inputs = {samples.string()};
@@ -64,7 +46,7 @@ int runDemo(const std::string& out, int jobs)
     request.alwaysTables = true;
     std::cout << "leafkit demo: the main job (`leafkit leaves`) on the bundled sample masks in\n  " << samples.string()
               << "\n\n";
-    const int status = leafJob(request);
+    const int status = runLeafJob(request);
     std::cout << "\nOutputs: " << (fs::path(out) / "leaves.csv").string() << " (one row per leaf), "
               << (fs::path(out) / "leaves.json").string() << ",\n         and one *_overview.png per mask in "
               << out << "/\n";

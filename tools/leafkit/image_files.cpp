@@ -2,6 +2,7 @@
 #include "image_files.h"
 
 #include "atomic_file.h"
+#include "subcommand_io.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,6 +15,8 @@
 #include <cctype>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <set>
 #include <stdexcept>
 #include <vector>
 
@@ -128,6 +131,48 @@ cv::Mat to8Bit(const cv::Mat& pixels)
     return converted;
 }
 
+namespace fs = std::filesystem;
+
+// Appends the images below a folder, sorted by path, leaving out excludedFolder.
+void addFolder(const fs::path& folder, const fs::path& excludedFolder, ImageInputs& inputs)
+{
+    std::vector<fs::path> files;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, error), end;
+         !error && it != end; it.increment(error)) {
+        if (it->is_regular_file() && hasImageExtension(it->path()) && !liesBelow(it->path(), excludedFolder))
+            files.push_back(it->path());
+    }
+    if (error) inputs.errors.push_back(folder.string() + ": cannot search the folder: " + error.message());
+    if (files.empty()) {
+        inputs.errors.push_back(folder.string() + ": no PNG, TIFF, BMP or JPEG images in this folder");
+        return;
+    }
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files) {
+        std::string name = fs::relative(file, folder).replace_extension().generic_string();
+        std::replace(name.begin(), name.end(), '/', '_');
+        inputs.images.push_back({file.string(), name});
+    }
+}
+
+// The first image of each name keeps it; a later one takes name-2, name-3, ..., the
+// first that no image holds, so d1/x.png, d2/x.png and x-2.png become x, x-3 and x-2.
+void makeNamesUnique(std::vector<ImageInput>& images)
+{
+    std::set<std::string> taken;
+    std::vector<bool> keeps(images.size());
+    for (std::size_t i = 0; i < images.size(); ++i) keeps[i] = taken.insert(images[i].name).second;
+    std::map<std::string, int> lastSuffix;
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        if (keeps[i]) continue;
+        const std::string base = images[i].name;
+        int& suffix = lastSuffix.try_emplace(base, 1).first->second;
+        do images[i].name = base + "-" + std::to_string(++suffix);
+        while (!taken.insert(images[i].name).second);
+    }
+}
+
 }  // namespace
 
 cv::Mat readPlantMask(const std::filesystem::path& path)
@@ -195,6 +240,19 @@ bool hasImageExtension(const std::filesystem::path& path)
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return std::find(kImageExtensions.begin(), kImageExtensions.end(), extension) != kImageExtensions.end();
+}
+
+ImageInputs findImageInputs(const std::vector<std::string>& arguments, const std::filesystem::path& excludedFolder)
+{
+    ImageInputs inputs;
+    for (const std::string& argument : arguments) {
+        if (fs::is_directory(argument))
+            addFolder(argument, excludedFolder, inputs);
+        else
+            inputs.images.push_back({argument, fs::path(argument).stem().string()});
+    }
+    makeNamesUnique(inputs.images);
+    return inputs;
 }
 
 }  // namespace leafkit

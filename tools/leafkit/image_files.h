@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace leafkit {
 
@@ -39,5 +40,22 @@ cv::Mat maskToVisible(const cv::Mat& zeroOneMask);
 
 // True when the extension is one of the readable image formats (case-insensitive).
 bool hasImageExtension(const std::filesystem::path& path);
+
+// An image named on the command line, and the name its outputs take: its file name
+// without extension, with the sub-folders below a searched folder (a/b/3.png is
+// a_b_3), made unique within the run.
+struct ImageInput {
+    std::string path;
+    std::string name;
+};
+
+struct ImageInputs {
+    std::vector<ImageInput> images;  // in the order given, each folder's images sorted by path
+    std::vector<std::string> errors; // one line per argument that gave no image
+};
+
+// The images that arguments name: files as they are, folders searched below for files
+// with an image extension, leaving out anything below excludedFolder (the outputs).
+ImageInputs findImageInputs(const std::vector<std::string>& arguments, const std::filesystem::path& excludedFolder);
 
 }  // namespace leafkit

@@ -14,12 +14,6 @@ std::vector<Subcommand>& subcommandList()
     return list;
 }
 
-LeafJob& leafJobSlot()
-{
-    static LeafJob job = nullptr;
-    return job;
-}
-
 }  // namespace
 
 RegisterSubcommand::RegisterSubcommand(Subcommand subcommand)
@@ -31,9 +25,5 @@ RegisterSubcommand::RegisterSubcommand(Subcommand subcommand)
 }
 
 const std::vector<Subcommand>& registeredSubcommands() { return subcommandList(); }
-
-void registerLeafJob(LeafJob job) { leafJobSlot() = job; }
-
-LeafJob registeredLeafJob() { return leafJobSlot(); }
 
 }  // namespace leafkit

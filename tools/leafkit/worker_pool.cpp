@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "worker_pool.h"
 
+#include "fd_io.h"
+
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,33 +31,6 @@ struct Worker {
     int resultFd = -1;  // parent reads results
     std::optional<std::size_t> task;
 };
-
-bool writeAll(int fd, const void* data, std::size_t size)
-{
-    const char* next = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t written = write(fd, next, size);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        next += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-// False when the pipe ends (or fails) before size bytes arrived.
-bool readAll(int fd, void* data, std::size_t size)
-{
-    char* next = static_cast<char*>(data);
-    while (size > 0) {
-        const ssize_t got = read(fd, next, size);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        next += got;
-        size -= static_cast<std::size_t>(got);
-    }
-    return true;
-}
 
 [[noreturn]] void serveTasks(int taskFd, int resultFd, const WorkerTask& task)
 {
@@ -123,8 +98,7 @@ std::string reapWorker(Worker& worker)
 {
     closeWorkerPipes(worker);
     int status = 0;
-    while (waitpid(worker.pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    retryInterrupted([&] { return waitpid(worker.pid, &status, 0); });
     worker.pid = -1;
     return describeExit(status);
 }

@@ -1,0 +1,24 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
+// The main job over a batch: find the images, run each through the leaf extraction in
+// a worker process, write its overview as it arrives, and the CSV and JSON at the end.
+// `leafkit leaves` and `leafkit demo` both run it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace leafkit {
+
+struct LeafJobRequest {
+    std::vector<std::string> inputs;  // image files and folders
+    std::string outDir;
+    double pixelSizeMm = 0.0;         // 0: lengths in pixels only
+    int jobs = 0;                     // 0: one worker per core
+    bool alwaysTables = false;        // print the per-image tables even when stdout is no terminal
+};
+
+// Returns the exit status: 0 when every image was analysed, else kExitFailure. Throws
+// std::runtime_error when the run cannot start (the output folder cannot be made).
+int runLeafJob(const LeafJobRequest& request);
+
+}  // namespace leafkit
