@@ -252,14 +252,30 @@ std::vector<cv::Point> sampleLeafPoints(const std::vector<cv::Point>& joined)
     return sampled;
 }
 
+namespace {
+
+// A stem pixel within chessboard distance kStemCutDistance of p: what kStemCutDistance
+// dilations of the stem image by the 3 x 3 square would mark at p, read off the stem image
+// itself instead of dilating the whole frame for every leaf.
+bool nearStem(const cv::Mat& stemMask, cv::Point p)
+{
+    const cv::Rect window = cv::Rect(p.x - kStemCutDistance, p.y - kStemCutDistance, 2 * kStemCutDistance + 1,
+                                     2 * kStemCutDistance + 1) &
+                            cv::Rect(0, 0, stemMask.cols, stemMask.rows);
+    for (int r = window.y; r < window.y + window.height; ++r) {
+        const unsigned char* row = stemMask.ptr<unsigned char>(r);
+        for (int c = window.x; c < window.x + window.width; ++c)
+            if (row[c] != 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 std::vector<cv::Point> cutAtStem(std::vector<cv::Point> points, const cv::Mat& stemMask)
 {
-    if (points.empty()) return points;
-    cv::Mat near = stemMask.clone();
-    for (int i = 0; i < kStemCutDistance; ++i) cv::dilate(near, near, cv::Mat());
-    const auto atStem = std::find_if(points.begin(), points.end(), [&](const cv::Point& p) {
-        return near.at<unsigned char>(p.y, p.x) != 0;
-    });
+    const auto atStem =
+        std::find_if(points.begin(), points.end(), [&](const cv::Point& p) { return nearStem(stemMask, p); });
     if (atStem != points.end()) points.erase(atStem + 1, points.end());
     return points;
 }

@@ -122,9 +122,7 @@ void buildRegionLabelImage(const cv::Mat& mask, cv::Mat& labels, const cv::Mat& 
         return;
     }
     if (restrict.empty()) {
-        cv::Mat foreground;
-        cv::threshold(mask, foreground, 0.1, 1.0, cv::THRESH_BINARY);
-        labels = cv::Mat::zeros(mask.size(), CV_8UC1) + 2.0 * foreground;
+        cv::threshold(mask, labels, 0, kLabelUnreached, cv::THRESH_BINARY);
         return;
     }
     if (restrict.channels() != 1 || restrict.size() != mask.size()) {
@@ -177,6 +175,6 @@ bool keepLargestRegion(const cv::Mat& mask, cv::Mat& result)
         }
     cv::Mat painted = cv::Mat::zeros(mask.size(), CV_8UC1);
     if (!regions.empty()) paintRegion(regions[largest], painted);
-    result = painted.clone();
+    result = painted;
     return true;
 }

@@ -15,10 +15,10 @@ constexpr float kMinStemRadius = 3;
 const cv::Scalar kRadiusColour(20, 20, 255);
 
 // Walks from x in steps of dx while inside the run, the first background pixel included.
-void deepestAlongRow(const cv::Mat& mask, const cv::Mat& distance, int y, int x, int dx, float& best, int& bestX)
+void deepestAlongRow(const cv::Mat& mask, const WindowedDistance& distance, int y, int x, int dx, float& best, int& bestX)
 {
     for (int xi = x + dx; xi >= 0 && xi < mask.cols; xi += dx) {
-        const float d = distance.at<float>(y, xi);
+        const float d = distance.at(y, xi);
         if (d > best) {
             best = d;
             bestX = xi;
@@ -33,7 +33,7 @@ double measureStemThickness(const cv::Mat& mask, bool showDebug, const SkeletonG
 {
     cv::Mat canvas;
     if (showDebug) cv::cvtColor(mask, canvas, cv::COLOR_GRAY2BGR);
-    const cv::Mat distance = distanceMap(mask);
+    const WindowedDistance distance = windowedDistanceMap(mask);
     double sum = 0;
     double count = 0;
     for (const SkeletonBranch& b : graph.branches) {

@@ -39,6 +39,21 @@ cv::Rect foregroundBounds(const cv::Mat& image);
 // Euclidean distance of every pixel to the nearest zero pixel (CV_32FC1, 3 x 3 mask).
 cv::Mat distanceMap(const cv::Mat& src);
 
+// distanceMap of a mask computed over its foreground's bounding box grown by one pixel
+// and clipped to the mask (window). That rim is background or the image edge, so the
+// distances inside equal distanceMap's; outside the window every pixel is background.
+struct WindowedDistance {
+    cv::Rect window;
+    cv::Mat distance;  // CV_32FC1, window.size()
+
+    // The distance at image position (r, c); 0 outside the window.
+    float at(int r, int c) const
+    {
+        return window.contains(cv::Point(c, r)) ? distance.at<float>(r - window.y, c - window.x) : 0.0f;
+    }
+};
+WindowedDistance windowedDistanceMap(const cv::Mat& mask);
+
 // 255 where any channel of src is nonzero, 0 elsewhere (8-bit, one channel). Empty src:
 // empty result.
 cv::Mat nonzeroMask(const cv::Mat& src);

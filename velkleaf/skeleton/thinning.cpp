@@ -207,6 +207,15 @@ cv::Mat distanceMap(const cv::Mat& src)
     return distance;
 }
 
+WindowedDistance windowedDistanceMap(const cv::Mat& mask)
+{
+    const cv::Rect bounds = foregroundBounds(mask);
+    if (bounds.empty()) return {};
+    const cv::Rect window =
+        cv::Rect(bounds.x - 1, bounds.y - 1, bounds.width + 2, bounds.height + 2) & cv::Rect(0, 0, mask.cols, mask.rows);
+    return {window, distanceMap(mask(window))};
+}
+
 cv::Mat nonzeroMask(const cv::Mat& src)
 {
     if (src.empty()) return cv::Mat();
