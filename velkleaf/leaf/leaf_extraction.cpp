@@ -16,7 +16,6 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -41,10 +40,27 @@ void clearBorder(cv::Mat& mask)
     mask.colRange(std::max(cols - kClearedBorder, 0), cols).setTo(0);
 }
 
-void showMask(const cv::Mat& mask)
-{
-    debugShow(cv::Mat(mask * 255.0));
-}
+// The step-by-step preview window: each picture is built only when previews are on.
+class Preview {
+public:
+    explicit Preview(bool on) : on_(on) {}
+
+    bool on() const { return on_; }
+
+    template <typename Draw>
+    void show(Draw draw) const
+    {
+        if (on_) debugShow(draw());
+    }
+
+    void showMask(const cv::Mat& mask) const
+    {
+        show([&] { return cv::Mat(mask * 255.0); });
+    }
+
+private:
+    bool on_;
+};
 
 LeafList traceLeaves(const std::vector<cv::Point>& candidates, const LeafSearchImages& images, SkeletonGraph& graph)
 {
@@ -53,21 +69,31 @@ LeafList traceLeaves(const std::vector<cv::Point>& candidates, const LeafSearchI
     return leaves;
 }
 
+// The overview of one pass: branches, leaves in random colours and rings at the tip
+// candidates. Without a picture (picture false) only the leaves' colours are drawn from
+// rand(), as the picture would draw them, so the next overview's colours stay the same.
 cv::Mat drawOverview(const LeafList& leaves, const std::vector<cv::Point>& candidates, const SkeletonGraph& graph,
-                     int rows, int cols)
+                     int rows, int cols, bool picture = true)
 {
-    cv::Mat canvas = drawBranchOverview(rows, cols, graph);
+    cv::Mat canvas = picture ? drawBranchOverview(rows, cols, graph) : cv::Mat();
     for (const Leaf& leaf : leaves) drawLeaf(leaf, canvas);
+    if (!picture) return canvas;
     for (const cv::Point& candidate : candidates)
         cv::circle(canvas, candidate, kCandidateRingRadius, kCandidateRingColour, kCandidateRingThickness,
                    cv::LINE_8, 0);
     return canvas;
 }
 
-void copyPlane(const cv::Mat& plane, unsigned char* dst)
+// The overview planes go to the caller: a colour picture split into blue, green and red,
+// a one-channel picture copied to all three.
+void copyOutOverview(const cv::Mat& picture, const LeafOutputs& out)
 {
-    const cv::Mat continuous = plane.isContinuous() ? plane : plane.clone();
-    std::memcpy(dst, continuous.data, continuous.total());
+    const auto plane = [&](unsigned char* data) { return cv::Mat(picture.rows, picture.cols, CV_8UC1, data); };
+    std::vector<cv::Mat> planes{plane(out.overlayBlue), plane(out.overlayGreen), plane(out.overlayRed)};
+    if (picture.channels() == 1)
+        for (cv::Mat& p : planes) picture.copyTo(p);
+    else
+        cv::split(picture, planes);
 }
 
 void writeLeafEntries(const LeafList& leaves, const LeafOutputs& out)
@@ -94,15 +120,16 @@ void extractLeaves(const cv::Mat& image, bool showDebug, SkeletonGraph& graph, c
 {
     const int rows = image.rows;
     const int cols = image.cols;
+    const Preview preview(showDebug);
 
     cv::Mat mask;
     keepLargestRegion(image, mask);
     clearBorder(mask);
-    if (showDebug) showMask(mask);
+    preview.showMask(mask);
 
     decomposePlantMask(mask, graph);
     markStem(drawBranchMask(rows, cols, graph), graph);
-    if (showDebug) showMask(mask);
+    preview.showMask(mask);
     pruneShortBranches(kPruneFraction, graph);
 
     LeafSearchImages images;
@@ -111,43 +138,34 @@ void extractLeaves(const cv::Mat& image, bool showDebug, SkeletonGraph& graph, c
 
     decomposeSkeleton(images.branchMask, graph);
     markStem(images.branchMask, graph);
-    if (showDebug) debugShow(drawBranchOverview(rows, cols, graph));
+    preview.show([&] { return drawBranchOverview(rows, cols, graph); });
 
     images.stemMask = drawStemMask(rows, cols, graph);
     std::vector<cv::Point> candidates = collectTipCandidates(graph);
     if (candidates.empty()) {
-        copyPlane(mask, out.overlayBlue);
-        copyPlane(mask, out.overlayGreen);
-        copyPlane(mask, out.overlayRed);
+        copyOutOverview(mask, out);
         return;
     }
 
+    // First pass: its leaves only place the stem cut.
     LeafList leaves = traceLeaves(candidates, images, graph);
-    cv::Mat canvas = drawOverview(leaves, candidates, graph, rows, cols);
-    if (showDebug) {
-        debugShow(canvas);
-        showMask(mask);
-    }
-
-    const int cutRow = stemCutRow(leaves, rows);
-    if (showDebug) debugShow(canvas);
-    trimStemAbove(cutRow, graph);
+    const cv::Mat firstOverview = drawOverview(leaves, candidates, graph, rows, cols, preview.on());
+    preview.show([&] { return firstOverview; });
+    preview.showMask(mask);
+    trimStemAbove(stemCutRow(leaves, rows), graph);
+    preview.show([&] { return firstOverview; });
     images.stemMask = drawStemMask(rows, cols, graph);
-    if (showDebug) debugShow(drawBranchOverview(rows, cols, graph));
+    preview.show([&] { return drawBranchOverview(rows, cols, graph); });
 
     candidates = collectTipCandidates(graph);
     leaves = traceLeaves(candidates, images, graph);
-    canvas = drawOverview(leaves, candidates, graph, rows, cols);
+    const cv::Mat overview = drawOverview(leaves, candidates, graph, rows, cols);
     *out.leafCount = static_cast<int>(leaves.size());
-    if (showDebug) debugShow(canvas);
+    preview.show([&] { return overview; });
 
     writeLeafEntries(leaves, out);
-    std::vector<cv::Mat> planes;
-    cv::split(canvas, planes);
-    copyPlane(planes[0], out.overlayBlue);
-    copyPlane(planes[1], out.overlayGreen);
-    copyPlane(planes[2], out.overlayRed);
+    copyOutOverview(overview, out);
 
     *out.stemDiameter = measureStemThickness(mask, showDebug, graph);
-    if (showDebug) debugShow(canvas);
+    preview.show([&] { return overview; });
 }

@@ -81,6 +81,7 @@ void drawLeaf(const Leaf& leaf, cv::Mat& canvas)
     const int blue = randomColourComponent();
     const int green = randomColourComponent();
     const int red = randomColourComponent();
+    if (canvas.empty()) return;
     const cv::Scalar colour(blue, green, red);
     for (std::size_t i = 0; i + 1 < leaf.size(); ++i)
         cv::line(canvas, leaf[i], leaf[i + 1], colour, kLeafLineThickness, cv::LINE_8, 0);

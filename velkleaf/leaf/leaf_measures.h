@@ -28,7 +28,8 @@ double leafLength(const Leaf& leaf);
 // Distance from tip to base.
 double chordLength(const Leaf& leaf);
 
-// Draws a leaf of five or more points in a random colour (three rand() draws).
+// Draws a leaf of five or more points in a random colour (three rand() draws). An empty
+// canvas takes the same draws and paints nothing, so later colours do not depend on it.
 void drawLeaf(const Leaf& leaf, cv::Mat& canvas);
 
 #endif

@@ -5,7 +5,8 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
-#include <iterator>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -167,6 +168,22 @@ void keepDeepPixels(cv::Mat& image, const cv::Mat& src)
         if (touchesBackground(p.y, p.x)) image.at<uchar>(p) = 0;
 }
 
+// Whether any of the n bytes from row is nonzero; reads eight bytes at a time, as most
+// rows of a plant mask are background.
+bool anyNonzero(const uchar* row, int n)
+{
+    constexpr int kWord = sizeof(std::uint64_t);
+    int i = 0;
+    for (; i + 4 * kWord <= n; i += 4 * kWord) {
+        std::uint64_t words[4];
+        std::memcpy(words, row + i, sizeof words);
+        if ((words[0] | words[1] | words[2] | words[3]) != 0) return true;
+    }
+    for (; i < n; ++i)
+        if (row[i] != 0) return true;
+    return false;
+}
+
 }  // namespace
 
 bool isSingleChannelImage(const cv::Mat& image) { return !image.empty() && image.channels() == 1; }
@@ -185,15 +202,15 @@ cv::Rect foregroundBounds(const cv::Mat& image)
     int top = image.rows, bottom = -1, left = image.cols, right = -1;
     for (int r = 0; r < image.rows; ++r) {
         const uchar* row = image.ptr<uchar>(r);
-        const uchar* end = row + image.cols;
-        const uchar* first = std::find_if(row, end, [](uchar v) { return v != 0; });
-        if (first == end) continue;
-        const uchar* last = std::find_if(std::make_reverse_iterator(end), std::make_reverse_iterator(first),
-                                         [](uchar v) { return v != 0; }).base() - 1;
+        if (!anyNonzero(row, image.cols)) continue;
+        int first = 0;
+        while (row[first] == 0) ++first;
+        int last = image.cols - 1;
+        while (row[last] == 0) --last;
         top = std::min(top, r);
         bottom = r;
-        left = std::min(left, static_cast<int>(first - row));
-        right = std::max(right, static_cast<int>(last - row));
+        left = std::min(left, first);
+        right = std::max(right, last);
     }
     if (bottom < 0) return cv::Rect();
     return cv::Rect(left, top, right - left + 1, bottom - top + 1);
