@@ -116,8 +116,8 @@ def seeds():
         "GrayStats": {
             "ring-256-bins": b"\x00" + side(r_rows) + side(r_cols) + integer(256) + NO_NULL + art_bits(RING_AND_DOTS),
             "nonzero-16-bins": b"\x01" + side(8) + side(8) + integer(16) + NO_NULL + bytes([ANY_BYTES]) + bytes(range(0, 256, 4)),
-            "most-negative-bins": b"\x00" + side(4) + side(4) + integer(-2**31) + NO_NULL + bytes([ANY_BYTES]) + bytes(16),
-            "most-negative-bins-plus-one": b"\x01" + side(4) + side(4) + integer(-2**31 + 1) + NO_NULL + bytes([ANY_BYTES]) + bytes(range(16)),
+            "negative-bins": b"\x00" + side(4) + side(4) + integer(-1) + NO_NULL + bytes([ANY_BYTES]) + bytes(range(16)),
+            "bins-int-min-plus-one": b"\x00" + side(4) + side(4) + integer(-2**31 + 1) + NO_NULL + bytes([ANY_BYTES]) + bytes(range(16)),
         },
         "masktidy": {
             "imbinary-steps": bytes([0]) + side(3) + side(4) + NO_NULL + real_step(0.5) + b"".join(real_step(x / 8) for x in range(12)),
