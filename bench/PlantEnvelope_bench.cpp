@@ -2,7 +2,8 @@
 // PlantEnvelope on real side-view maize masks, each figure beside its anchors timed in the
 // same run on the same mask: OpenCV's outer contour finding alone, one convex hull of the
 // joined contour points alone, and all contours drawn in one call. The export runs the first
-// two, a second hull, the hull outline in both images and the contours one by one.
+// two, a second hull, the hull outline in both images and the contours one by one. Two
+// synthetic patterns of many small regions follow the real masks.
 #include "PlantEnvelope.h"
 #include "bench_inputs.h"
 
@@ -99,12 +100,10 @@ void anchorDrawContours(benchmark::State& state, const cv::Mat& mask)
 
 using MaskBenchmark = void (*)(benchmark::State&, const cv::Mat&);
 
-// Each mask is read once; its benchmarks are registered together so that the
-// report lists the export's figure right above its anchors.
-void registerMask(const RealMask& realMask)
+// A mask's benchmarks are registered together so that the report lists the export's
+// figure right above its anchors. An empty mask reports why instead of running.
+void registerMaskBenchmarks(const std::string& label, const cv::Mat& mask, const std::string& missing)
 {
-    const std::string path = benchDataPath(realMask.path);
-    const cv::Mat mask = cv::imread(path, cv::IMREAD_GRAYSCALE);
     const struct {
         const char* name;
         MaskBenchmark run;
@@ -115,11 +114,11 @@ void registerMask(const RealMask& realMask)
         {"anchor_drawContours", anchorDrawContours},
     };
     for (const auto& kind : kinds) {
-        const std::string name = std::string(kind.name) + "/" + realMask.label;
+        const std::string name = std::string(kind.name) + "/" + label;
         const MaskBenchmark run = kind.run;
-        benchmark::RegisterBenchmark(name.c_str(), [mask, path, run](benchmark::State& state) {
+        benchmark::RegisterBenchmark(name.c_str(), [mask, missing, run](benchmark::State& state) {
             if (mask.empty()) {
-                state.SkipWithError(("cannot read " + path).c_str());
+                state.SkipWithError(missing.c_str());
                 return;
             }
             run(state, mask);
@@ -127,10 +126,39 @@ void registerMask(const RealMask& realMask)
     }
 }
 
+// Each real mask is read once.
+void registerMask(const RealMask& realMask)
+{
+    const std::string path = benchDataPath(realMask.path);
+    registerMaskBenchmarks(realMask.label, cv::imread(path, cv::IMREAD_GRAYSCALE), "cannot read " + path);
+}
+
+// 600 x 500 masks with tens of thousands of outer contours, where drawing the contours
+// one call each once took seconds: isolated dots every other pixel, and one-pixel stripes.
+constexpr int kPatternRows = 500;
+constexpr int kPatternCols = 600;
+
+cv::Mat dottedMask()
+{
+    cv::Mat mask = cv::Mat::zeros(kPatternRows, kPatternCols, CV_8UC1);
+    for (int r = 0; r < mask.rows; r += 2)
+        for (int c = 0; c < mask.cols; c += 2) mask.at<unsigned char>(r, c) = 255;
+    return mask;
+}
+
+cv::Mat stripedMask()
+{
+    cv::Mat mask = cv::Mat::zeros(kPatternRows, kPatternCols, CV_8UC1);
+    for (int r = 0; r < mask.rows; r += 2) mask.row(r).setTo(255);
+    return mask;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     for (const RealMask& realMask : kRealMasks) registerMask(realMask);
+    registerMaskBenchmarks("dots_300k", dottedMask(), "");
+    registerMaskBenchmarks("stripes_300k", stripedMask(), "");
     return runBenchmarks(argc, argv);
 }
