@@ -35,12 +35,6 @@ Sides chooseSides(FuzzInput& in)
     return {rows, kFirstWindowColumn + static_cast<int>(in.pick(kWindowSpan / 2)) * 2 + in.flag()};
 }
 
-bool onClearedBorder(std::size_t i, int rows, int cols)
-{
-    const int y = static_cast<int>(i / static_cast<std::size_t>(cols)), x = static_cast<int>(i % static_cast<std::size_t>(cols));
-    return y < kClearedBorder || x < kClearedBorder || y >= rows - kClearedBorder || x >= cols - kClearedBorder;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -83,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (std::size_t i = 0; i < mask.size(); ++i) {
         if (borderOnly)
-            FUZZ_CHECK(mask[i] == (onClearedBorder(i, rows, cols) ? 0 : maskBefore[i]));
+            FUZZ_CHECK(mask[i] == (isOnBorder(i, rows, cols, kClearedBorder) ? 0 : maskBefore[i]));
         else
             FUZZ_CHECK(mask[i] == maskBefore[i] || mask[i] == 0 || mask[i] == 1);
     }

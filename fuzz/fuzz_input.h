@@ -217,6 +217,14 @@ inline std::int64_t rasterPixels(int rows, int cols)
     return rows > 0 && cols > 0 ? std::int64_t{rows} * cols : 0;
 }
 
+// Whether pixel i of a rows x cols raster lies within `width` pixels of its edge.
+inline bool isOnBorder(std::size_t i, int rows, int cols, int width = 1)
+{
+    const std::int64_t y = static_cast<std::int64_t>(i / static_cast<std::size_t>(cols));
+    const std::int64_t x = static_cast<std::int64_t>(i % static_cast<std::size_t>(cols));
+    return y < width || x < width || y >= rows - width || x >= cols - width;
+}
+
 // The elements to allocate for a raster of `pixels` (rasterPixels): all of them when the
 // export reads the raster and they are few enough to run fast; none when the export
 // promises not to read it (a block of no element, so that any read is caught); no call at

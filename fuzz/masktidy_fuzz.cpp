@@ -14,12 +14,6 @@ enum Function { kImbinary, kBwfill, kBwremove, kBwremove1, kBwFillHole, kBwFillH
 enum Pointer { kRaster, kMask, kPointers };
 constexpr int kRegionPointers = 1;  // the region functions take the raster only
 
-bool onBorder(std::size_t i, int rows, int cols)
-{
-    const std::size_t y = i / static_cast<std::size_t>(cols), x = i % static_cast<std::size_t>(cols);
-    return y == 0 || x == 0 || y + 1 == static_cast<std::size_t>(rows) || x + 1 == static_cast<std::size_t>(cols);
-}
-
 void fuzzImbinary(FuzzInput& in, int rows, int cols, std::size_t pixels, const NullChoice& nulls)
 {
     const float threshold = static_cast<float>(in.real());
@@ -43,14 +37,14 @@ void checkRegionResult(int function, const HeapBlock<unsigned char>& before, con
         switch (function) {
         case kBwfill:
             FUZZ_CHECK(is == was || is == 0 || (is == 1 && was == 0));
-            if (onBorder(i, rows, cols)) FUZZ_CHECK(is == 0);
+            if (isOnBorder(i, rows, cols)) FUZZ_CHECK(is == 0);
             break;
         case kBwremove:
         case kBwremove1: FUZZ_CHECK(is == was || (is == 0 && was != 0)); break;
         case kBwFillHole: FUZZ_CHECK(is == was || (is == 1 && was == 0)); break;
         default:
             FUZZ_CHECK(is == was || is == 0 || (is == 1 && was == 0));
-            if (onBorder(i, rows, cols)) FUZZ_CHECK(is == 0);
+            if (isOnBorder(i, rows, cols)) FUZZ_CHECK(is == 0);
         }
     }
 }

@@ -18,12 +18,6 @@ constexpr unsigned char kRidge = 255;
 
 enum Pointer { kSrc, kDst, kPointers };
 
-bool onBorder(std::size_t i, int rows, int cols)
-{
-    const std::size_t y = i / static_cast<std::size_t>(cols), x = i % static_cast<std::size_t>(cols);
-    return y == 0 || x == 0 || y + 1 == static_cast<std::size_t>(rows) || x + 1 == static_cast<std::size_t>(cols);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -46,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(src.sameAs(before));
     for (std::size_t i = 0; i < dst.size(); ++i) {
         if (ridge)
-            FUZZ_CHECK(dst[i] == 0 || (dst[i] == kRidge && !onBorder(i, rows, cols)));
+            FUZZ_CHECK(dst[i] == 0 || (dst[i] == kRidge && !isOnBorder(i, rows, cols)));
         else  // below 1,000,000 pixels a kept pixel keeps its value
             FUZZ_CHECK(dst[i] == 0 || dst[i] == src[i]);
     }
