@@ -42,6 +42,32 @@ TEST(SkeletonDifferential, TableThinningMatchesTheWholeRasterPasses)
     });
 }
 
+// Few background pixels make deep ridges and many wide discs: the slow case of the plain
+// drawing. The plain version draws each disc pixel by pixel, so the frames stay small.
+cv::Mat mostlyForeground(std::uint32_t seed, int rows, int cols, int zeros)
+{
+    random_masks::Generator gen(seed);
+    cv::Mat mask(rows, cols, CV_8UC1, cv::Scalar(255));
+    for (int i = 0; i < zeros; ++i) mask.at<uchar>(gen.uniform(0, rows - 1), gen.uniform(0, cols - 1)) = 0;
+    return mask;
+}
+
+TEST(SkeletonDifferential, RidgePointsMatchTheDiscByDiscDrawing)
+{
+    forEachRandomMask([](const cv::Mat& mask, const std::string& label) {
+        expectSame(ridgePoints, reference::ridgePoints, mask, label);
+    });
+    const int cases = 24 / kCaseDivisor;
+    for (int seed = 1; seed <= cases; ++seed) {
+        random_masks::Generator gen(static_cast<std::uint32_t>(seed));
+        const int rows = gen.uniform(1, 90), cols = gen.uniform(1, 90);
+        const cv::Mat mask = mostlyForeground(static_cast<std::uint32_t>(seed), rows, cols, gen.uniform(0, 6));
+        expectSame(ridgePoints, reference::ridgePoints, mask,
+                   "mostly foreground, seed " + std::to_string(seed) + ", " + std::to_string(rows) + " x " +
+                       std::to_string(cols));
+    }
+}
+
 TEST(SkeletonDifferential, RealMasks)
 {
     const std::vector<std::string> paths = realMaskPaths();
@@ -52,6 +78,7 @@ TEST(SkeletonDifferential, RealMasks)
         expectSame(skeletonThinning, reference::skeletonThinning, mask, path);
         const cv::Mat skeleton = skeletonFast(mask);
         expectSame(lutThinning, reference::lutThinning, skeleton, path + ", skeleton");
+        expectSame(ridgePoints, reference::ridgePoints, mask, path + ", ridge points");
 #ifdef LEAFKIT_SANITIZED_BUILD
         break;  // one full frame is enough to run every line under the sanitizers
 #endif
