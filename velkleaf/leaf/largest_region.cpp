@@ -2,6 +2,8 @@
 // Flood fill with an explicit stack over a small-integer label image.
 #include "leaf/largest_region.h"
 
+#include "skeleton/skeleton.h"
+
 #include <opencv2/imgproc.hpp>
 
 #include <cstddef>
@@ -143,7 +145,8 @@ bool findConnectedRegions(const cv::Mat& mask, RegionList& regions)
     cv::Mat labels;
     buildRegionLabelImage(mask, labels, cv::Mat());
     // A zero frame keeps every neighbour read inside the image.
-    cv::rectangle(labels, cv::Point(0, 0), cv::Point(labels.cols - 1, labels.rows - 1), cv::Scalar(0), 1, 8, 0);
+    cv::rectangle(labels, cv::Point(0, 0), cv::Point(labels.cols - 1, labels.rows - 1), cv::Scalar(kLabelBackground),
+                  1, cv::LINE_8, 0);
 
     regions.clear();
     for (int row = 1; row <= labels.rows - 2; ++row)
@@ -159,7 +162,7 @@ bool findConnectedRegions(const cv::Mat& mask, RegionList& regions)
 void paintRegion(const Region& region, cv::Mat& image)
 {
     if (image.empty() || image.channels() > 1) return;
-    for (const cv::Point& p : region) image.at<unsigned char>(p.y, p.x) = 255;
+    for (const cv::Point& p : region) image.at<unsigned char>(p.y, p.x) = kMaskForeground;
 }
 
 bool keepLargestRegion(const cv::Mat& mask, cv::Mat& result)

@@ -125,27 +125,33 @@ void trimStemAbove(int cutRow, SkeletonGraph& graph)
     graph.branches[lowestBranch(graph, formerStem, formerStem.front())].role = kRoleStem;
 }
 
+// The stem is cut at the higher of two rows: the highest base of a drooping leaf and the
+// third-highest leaf base. Lacking both, it falls back to the second-highest base, then the
+// highest, then row 0. "Highest" is the smallest row; rows stands for "none". The three
+// highest bases are a running list in which a base landing between the first and second
+// replaces the second without shifting it down to third: the cut has always used that list.
 int stemCutRow(const std::vector<std::vector<cv::Point>>& leaves, int rows)
 {
-    int a1 = rows, a2 = rows, a3 = rows, a4 = rows;
+    int highestDroopingBase = rows;
+    int highestBase = rows, secondHighestBase = rows, thirdHighestBase = rows;
     for (const std::vector<cv::Point>& leaf : leaves) {
         if (leaf.empty() || leaf.back().y == -1) continue;
         const cv::Point tip = leaf.front();
         const cv::Point base = leaf.back();
         const int y = base.y;
-        if (y < a2) {
-            a4 = a3;
-            a3 = a2;
-            a2 = y;
-        } else if (y < a3) {
-            a3 = y;
+        if (y < highestBase) {
+            thirdHighestBase = secondHighestBase;
+            secondHighestBase = highestBase;
+            highestBase = y;
+        } else if (y < secondHighestBase) {
+            secondHighestBase = y;
         }
         const double theta = directionAngle(tip.x - base.x, tip.y - base.y);
-        if (std::abs(theta - kUpwardDirection) > kDroopingLeafAngle && y < a1) a1 = y;
+        if (std::abs(theta - kUpwardDirection) > kDroopingLeafAngle && y < highestDroopingBase) highestDroopingBase = y;
     }
-    int cut = std::min(a1, a4);
-    if (cut == rows) cut = a3;
-    if (cut == rows) cut = a2;
+    int cut = std::min(highestDroopingBase, thirdHighestBase);
+    if (cut == rows) cut = secondHighestBase;
+    if (cut == rows) cut = highestBase;
     if (cut == rows) cut = 0;
     return cut;
 }

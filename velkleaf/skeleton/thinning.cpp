@@ -184,6 +184,10 @@ bool anyNonzero(const uchar* row, int n)
     return false;
 }
 
+// Each nonzero channel value becomes this mark before the channels are summed; only
+// "sum > 0" is read, and with at most four channels of 10 the sum cannot saturate.
+constexpr double kChannelMark = 10;
+
 }  // namespace
 
 bool isSingleChannelImage(const cv::Mat& image) { return !image.empty() && image.channels() == 1; }
@@ -238,7 +242,7 @@ cv::Mat nonzeroMask(const cv::Mat& src)
     if (src.empty()) return cv::Mat();
     std::vector<cv::Mat> channels;
     cv::split(src, channels);
-    for (cv::Mat& channel : channels) cv::threshold(channel, channel, 0, 10, cv::THRESH_BINARY);
+    for (cv::Mat& channel : channels) cv::threshold(channel, channel, 0, kChannelMark, cv::THRESH_BINARY);
     cv::Mat sum = channels[0].clone();
     for (std::size_t i = 1; i < channels.size(); ++i) cv::add(sum, channels[i], sum);
     cv::threshold(sum, sum, 0, kMaskForeground, cv::THRESH_BINARY);
