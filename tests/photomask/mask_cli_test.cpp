@@ -157,3 +157,34 @@ TEST_F(MaskCli, CabinetPresetOnABundledPhoto)
 }
 
 }  // namespace
+
+// ---- leafkit leaves --photo ------------------------------------------------------------------
+
+namespace {
+
+const char* const kSmallPlant = "402-409-N337-WW-2_2019-05-29_14-16-52.175_Vis_SV_108";
+
+TEST_F(MaskCli, LeavesFromPhotosKeepTheMasksBesideTheResults)
+{
+    ASSERT_TRUE(cv::imwrite(in("blank.png").string(), cv::Mat(300, 400, CV_8UC3, cv::Scalar(250, 250, 250))));
+    const fs::path photo = fs::path(LEAFKIT_PHOTOS) / (std::string(kSmallPlant) + ".jpg");
+    const CliRun run = leafkit("leaves --photo cabinet " + q(photo) + " " + q(in("blank.png")) + " --out " + q(out()));
+    EXPECT_EQ(run.status, 1) << "one photo could not be masked";
+    EXPECT_NE(run.err.find("blank.png: no plant found"), std::string::npos) << run.err;
+    EXPECT_TRUE(fs::exists(out() / "masks" / (std::string(kSmallPlant) + ".png")));
+    EXPECT_TRUE(fs::exists(out() / "masks" / (std::string(kSmallPlant) + "_overlay.png")));
+    EXPECT_FALSE(fs::exists(out() / "masks" / "blank.png"));
+    const std::string csv = slurp(out() / "leaves.csv");
+    EXPECT_NE(csv.find(std::string("masks/") + kSmallPlant + ".png,1,"), std::string::npos) << csv;
+    EXPECT_EQ(csv.find("blank"), std::string::npos);
+}
+
+TEST_F(MaskCli, MaskOptionsOfLeavesNeedPhoto)
+{
+    writeBluePotPhoto("plant.png");
+    const CliRun run = leafkit("leaves " + q(in("plant.png")) + " --roi 0,0,10,10 --out " + q(out()));
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.err.find("--roi requires --photo"), std::string::npos) << run.err;
+}
+
+}  // namespace

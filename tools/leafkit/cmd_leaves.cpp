@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // `leafkit leaves`: the main job's options and help; the batch itself is runLeafJob.
 #include "leaf_run.h"
+#include "photo_masks.h"
 #include "subcommand_registry.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace leafkit {
@@ -33,13 +35,16 @@ void attachLeaves(CLI::App& app)
         "A leaf with no path to the stem has empty cells (null in JSON).\n"
         "Unreadable images get a one-line error; the others are still done and the exit status\n"
         "is 1. Results do not depend on --jobs. Outputs are replaced atomically.");
-    cmd->add_option("IMAGE", request->inputs, "Plant masks or folders of them")->required();
+    cmd->add_option("IMAGE", request->inputs, "Plant masks (photographs with --photo) or folders of them")->required();
     cmd->add_option("--out", request->outDir, "Output folder")->capture_default_str();
     cmd->add_option("--px-size", request->pixelSizeMm, "Pixel size in millimetres: adds lengths in mm")
         ->check(CLI::PositiveNumber);
     cmd->add_option("--jobs", request->jobs, "Worker processes (default: one per core)")->check(CLI::PositiveNumber);
-    cmd->callback([request] {
-        if (const int status = runLeafJob(*request); status != 0) throw CLI::RuntimeError(status);
+    const LeafPhotoStep maskPhotosFirst = addLeafPhotoOptions(*cmd);
+    cmd->callback([request, maskPhotosFirst] {
+        LeafJobRequest run = *request;
+        const int masking = maskPhotosFirst(run);
+        if (const int status = std::max(masking, runLeafJob(run)); status != 0) throw CLI::RuntimeError(status);
     });
 }
 

@@ -5,7 +5,6 @@
 #include "subcommand_io.h"
 #include "subcommand_registry.h"
 
-#include <iostream>
 #include <memory>
 
 namespace leafkit {
@@ -17,32 +16,21 @@ struct MaskRequest {
     PhotoMaskSettings settings;
 };
 
-// One line per photo that fails, and the batch goes on.
 int runMask(const MaskRequest& request)
 {
-    std::filesystem::create_directories(request.outDir);
-    nlohmann::ordered_json masks = nlohmann::ordered_json::array(), failures = nlohmann::ordered_json::array();
-    for (const std::string& photo : request.photos) {
-        try {
-            masks.push_back(maskPhoto(photo, request.outDir, request.settings));
-        } catch (const std::exception& error) {
-            std::cerr << "leafkit mask: " << error.what() << '\n';
-            failures.push_back({{"photo", photo}, {"error", error.what()}});
-        }
-    }
-    printReport({{"preset", request.settings.preset}, {"masks", masks}, {"failures", failures}});
-    return failures.empty() ? 0 : kExitFailure;
+    const PhotoBatch batch = maskPhotos(request.photos, request.outDir, request.settings, "leafkit mask: ");
+    printReport({{"preset", request.settings.preset}, {"masks", batch.masks}, {"failures", batch.failures}});
+    return batch.failures.empty() ? 0 : kExitFailure;
 }
 
 void attachMask(CLI::App& app)
 {
     auto request = std::make_shared<MaskRequest>();
     auto* cmd = app.add_subcommand("mask", "Turn colour photographs into plant masks with a preset");
-    cmd->add_option("PHOTO", request->photos, "Colour photographs")->required();
+    cmd->add_option("PHOTO", request->photos, "Colour photographs, or folders of them")->required();
     cmd->add_option("--out", request->outDir, "Output folder: <stem>.png (0/255 mask) and <stem>_overlay.png")
         ->required();
-    addPresetOption(*cmd, "--preset", request->settings)->required();
-    addPhotoMaskOptions(*cmd, request->settings);
+    addPhotoMaskOptions(*cmd, "--preset", request->settings)->required();
     cmd->footer(cmd->get_footer() +
                 "Overlay: kept plant magenta with a yellow outline, dropped candidates orange, the\n"
                 "examined region and the pot cut cyan. A photo the preset cannot segment gets one\n"

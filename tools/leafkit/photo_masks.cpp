@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "photo_masks.h"
 
-#include "image_files.h"
+#include "subcommand_registry.h"
 
+#include <iostream>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 
 namespace leafkit {
 namespace {
 
+// Where `leaves --photo` keeps the masks, below its output folder.
+constexpr const char* kMaskFolder = "masks";
 const char* const kRoiHelp = "Region examined, in photo pixels: X0,Y0,X1,Y1 (X1, Y1 exclusive)";
 
 std::string presetList()
@@ -56,40 +60,40 @@ photomask::Preset presetOf(const PhotoMaskSettings& settings)
 
 }  // namespace
 
-CLI::Option* addPresetOption(CLI::App& cmd, const std::string& name, PhotoMaskSettings& settings)
+CLI::Option* addPhotoMaskOptions(CLI::App& cmd, const std::string& presetOption, PhotoMaskSettings& settings)
 {
-    return cmd.add_option(name, settings.preset, "Segmentation recipe: " + presetList())
-        ->check(CLI::IsMember(photomask::presetNames()));
-}
-
-void addPhotoMaskOptions(CLI::App& cmd, PhotoMaskSettings& settings)
-{
-    cmd.add_option("--roi", settings.roi, kRoiHelp);
+    CLI::Option* preset = cmd.add_option(presetOption, settings.preset, "Segmentation recipe: " + presetList())
+                              ->check(CLI::IsMember(photomask::presetNames()));
+    cmd.add_option("--roi", settings.roi, kRoiHelp)->needs(preset);
     cmd.add_option("--pot-row", settings.potRow, "Pot top row: nothing from this row down is plant")
-        ->check(CLI::NonNegativeNumber);
+        ->check(CLI::NonNegativeNumber)
+        ->needs(preset);
     cmd.add_option("--min-size", settings.minSize, "Smallest component kept, in pixels (default 200)")
-        ->check(CLI::PositiveNumber);
+        ->check(CLI::PositiveNumber)
+        ->needs(preset);
     cmd.add_option("--keep", settings.keep, "Components kept: largest, or near (default: those near the largest)")
-        ->check(CLI::IsMember({"largest", "near"}));
-    cmd.footer(recipesFooter());
+        ->check(CLI::IsMember({"largest", "near"}))
+        ->needs(preset);
+    cmd.footer(cmd.get_footer() + recipesFooter());
+    return preset;
 }
 
-PhotoMaskFiles photoMaskFiles(const std::filesystem::path& photo, const std::filesystem::path& folder)
+PhotoMaskFiles photoMaskFiles(const ImageInput& photo, const std::filesystem::path& folder)
 {
-    const std::string stem = photo.stem().string();
-    return {folder / (stem + ".png"), folder / (stem + "_overlay.png")};
+    return {folder / (photo.name + ".png"), folder / (photo.name + "_overlay.png")};
 }
 
-nlohmann::ordered_json maskPhoto(const std::filesystem::path& photo, const std::filesystem::path& folder,
+nlohmann::ordered_json maskPhoto(const ImageInput& photo, const std::filesystem::path& folder,
                                  const PhotoMaskSettings& settings)
 {
     const PhotoMaskFiles files = photoMaskFiles(photo, folder);
     std::error_code same;
-    if (std::filesystem::equivalent(photo, files.mask, same))
-        throw std::runtime_error(photo.string() + ": its mask would overwrite it; choose another --out folder");
-    const cv::Mat colour = readColourImage(photo);
+    if (std::filesystem::equivalent(photo.path, files.mask, same) ||
+        std::filesystem::equivalent(photo.path, files.overlay, same))
+        throw std::runtime_error(photo.path + ": its mask would overwrite it; choose another --out folder");
+    const cv::Mat colour = readColourImage(photo.path);
     const photomask::Result result = photomask::maskFromPhoto(colour, presetOf(settings), maskOptions(settings));
-    if (!result.ok()) throw std::runtime_error(photo.string() + ": " + result.problem);
+    if (!result.ok()) throw std::runtime_error(photo.path + ": " + result.problem);
     writeImage(files.mask, result.mask);
     try {
         writeImage(files.overlay, photomask::drawOverlay(colour, result));
@@ -97,12 +101,53 @@ nlohmann::ordered_json maskPhoto(const std::filesystem::path& photo, const std::
         std::filesystem::remove(files.mask, same);
         throw;
     }
-    return {{"photo", photo.string()},
+    return {{"photo", photo.path},
              {"mask", files.mask.string()},
              {"overlay", files.overlay.string()},
              {"plant_pixels", cv::countNonZero(result.mask)},
              {"roi", {result.roi.x, result.roi.y, result.roi.br().x, result.roi.br().y}},
              {"pot_row", result.potRow < 0 ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(result.potRow)}};
+}
+
+PhotoBatch maskPhotos(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
+                      const PhotoMaskSettings& settings, const std::string& prefix)
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) throw std::runtime_error("cannot create the output folder " + folder.string() + ": " + error.message());
+    PhotoBatch batch;
+    const ImageInputs inputs = findImageInputs(arguments, folder);
+    for (const std::string& message : inputs.errors) {
+        std::cerr << prefix << message << '\n';
+        batch.failures.push_back({{"photo", nullptr}, {"error", message}});
+    }
+    for (const ImageInput& photo : inputs.images) {
+        try {
+            batch.masks.push_back(maskPhoto(photo, folder, settings));
+            batch.maskFiles.push_back(batch.masks.back().at("mask").get<std::string>());
+        } catch (const std::exception& failure) {
+            std::cerr << prefix << failure.what() << '\n';
+            batch.failures.push_back({{"photo", photo.path}, {"error", failure.what()}});
+        }
+    }
+    return batch;
+}
+
+LeafPhotoStep addLeafPhotoOptions(CLI::App& leaves)
+{
+    auto settings = std::make_shared<PhotoMaskSettings>();
+    addPhotoMaskOptions(leaves, "--photo", *settings);
+    leaves.footer(leaves.get_footer() +
+                  "--photo PRESET: the inputs are colour photographs; each is masked first (see\n"
+                  "`leafkit mask`), the mask and its overlay kept in OUT/masks/, and the leaves are\n"
+                  "found in the masks. A photo that cannot be masked gets one line and the others go on.\n");
+    return [settings](LeafJobRequest& request) {
+        if (settings->preset.empty()) return 0;
+        const PhotoBatch batch =
+            maskPhotos(request.inputs, std::filesystem::path(request.outDir) / kMaskFolder, *settings, "leafkit: ");
+        request.inputs = batch.maskFiles;
+        return batch.failures.empty() ? 0 : kExitFailure;
+    };
 }
 
 }  // namespace leafkit

@@ -3,14 +3,18 @@
 // `leafkit leaves --photo PRESET`: the options both take, and one photo's run.
 #pragma once
 
+#include "image_files.h"
+#include "leaf_run.h"
 #include "photomask.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace leafkit {
 
@@ -22,23 +26,40 @@ struct PhotoMaskSettings {
     std::string keep;        // "largest", "near" or empty
 };
 
-// Adds --roi, --pot-row, --min-size and --keep (and the presets' recipes to the footer);
-// the caller adds the preset option itself under its own name.
-void addPhotoMaskOptions(CLI::App& cmd, PhotoMaskSettings& settings);
-CLI::Option* addPresetOption(CLI::App& cmd, const std::string& name, PhotoMaskSettings& settings);
+// Adds the preset option under the given name, then --roi, --pot-row, --min-size and
+// --keep, which need it, and the presets' recipes to the footer. Returns the preset option.
+CLI::Option* addPhotoMaskOptions(CLI::App& cmd, const std::string& presetOption, PhotoMaskSettings& settings);
 
-// The files one photo's masking writes into a folder: <stem>.png (0/255 mask) and
-// <stem>_overlay.png.
+// The files one photo's masking writes into a folder: NAME.png (0/255 mask) and
+// NAME_overlay.png, NAME being the input's output name.
 struct PhotoMaskFiles {
     std::filesystem::path mask, overlay;
 };
-PhotoMaskFiles photoMaskFiles(const std::filesystem::path& photo, const std::filesystem::path& folder);
+PhotoMaskFiles photoMaskFiles(const ImageInput& photo, const std::filesystem::path& folder);
 
 // Segments one photo and writes its mask and overlay, each atomically; when the
 // overlay cannot be written the mask is removed again, so a photo has both or neither.
 // Throws std::runtime_error with one line naming the photo when it cannot be read or
 // segmented, or when a file cannot be written. Returns the photo's JSON record.
-nlohmann::ordered_json maskPhoto(const std::filesystem::path& photo, const std::filesystem::path& folder,
+nlohmann::ordered_json maskPhoto(const ImageInput& photo, const std::filesystem::path& folder,
                                  const PhotoMaskSettings& settings);
+
+struct PhotoBatch {
+    nlohmann::ordered_json masks = nlohmann::ordered_json::array();     // one record per photo masked
+    nlohmann::ordered_json failures = nlohmann::ordered_json::array();  // {"photo", "error"} per failure
+    std::vector<std::string> maskFiles;
+};
+
+// Masks every photo that the arguments name (files, or folders searched for images)
+// into folder; a photo that fails gets one line on stderr after `prefix` and the others go on.
+PhotoBatch maskPhotos(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
+                      const PhotoMaskSettings& settings, const std::string& prefix);
+
+// `leafkit leaves --photo PRESET [mask options]`: adds the options to the leaves
+// subcommand and returns the step to run before the leaf job. With --photo the step
+// masks the photos into OUT/masks/, points the request at the masks and returns 0, or
+// kExitFailure when a photo could not be masked; without it, it returns 0 untouched.
+using LeafPhotoStep = std::function<int(LeafJobRequest&)>;
+LeafPhotoStep addLeafPhotoOptions(CLI::App& leaves);
 
 }  // namespace leafkit
