@@ -10,6 +10,8 @@
 #   <Name>          the shared library lib<Name>.so, whose dynamic symbol table holds
 #                   exactly EXPORTS (a linker version script enforces it).
 include(GNUInstallDirs)
+# Every public header is installed in this one folder.
+set(LEAFKIT_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/leafkit)
 set_property(GLOBAL PROPERTY LEAFKIT_LIBRARIES "")
 
 function(leafkit_add_library name)
@@ -35,7 +37,7 @@ function(leafkit_add_library name)
   target_link_libraries(${name} PRIVATE ${ARG_LINK})
   target_include_directories(${name} PUBLIC
     $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}>
-    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/leafkit>)
+    $<INSTALL_INTERFACE:${LEAFKIT_INSTALL_INCLUDEDIR}>)
   add_library(leafkit::${name} ALIAS ${name})
 
   set_property(GLOBAL APPEND PROPERTY LEAFKIT_LIBRARIES ${name})

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "leaf_report.h"
 
+#include <leafkit_version.h>
+
 #include <charconv>
 #include <ctime>
 #include <iomanip>

@@ -5,6 +5,8 @@
 #include "atomic_file.h"
 #include "subcommand_registry.h"
 
+#include <leafkit_version.h>
+
 #include <CLI/CLI.hpp>
 
 #include <exception>

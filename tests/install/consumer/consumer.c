@@ -1,7 +1,9 @@
 /* SPDX-License-Identifier: BSD-3-Clause */
 /* A downstream C program: the installed headers compile as C and the installed
- * libraries link and run. Exit status 0 when both answers are the expected ones. */
+ * libraries link and run. Exit status 0 when both answers are the expected ones;
+ * the first word printed is the version of the headers it was built with. */
 #include <GrayStats.h>
+#include <leafkit_version.h>
 #include <velkleaf.h>
 
 #include <stdio.h>
@@ -22,6 +24,6 @@ int main(void)
     int skeletonPixels = 0;
     for (int i = 0; i < 5 * 11; ++i) skeletonPixels += skeleton[i] != 0;
 
-    printf("mean %g, skeleton pixels %d\n", stats[0], skeletonPixels);
+    printf("%s: mean %g, skeleton pixels %d\n", LEAFKIT_VERSION, stats[0], skeletonPixels);
     return stats[0] == 4.0 && skeletonPixels == 6 ? 0 : 1;
 }

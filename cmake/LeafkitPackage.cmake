@@ -1,0 +1,31 @@
+# SPDX-License-Identifier: BSD-3-Clause
+# `cpack -G DEB` in a build folder writes leafkit_<version>_<arch>.deb: everything that
+# cmake --install puts in place, under /usr, with the binaries stripped. dpkg-shlibdeps
+# works out the dependencies on Debian's runtime packages (OpenCV, the C++ runtime) from
+# the binaries themselves, so they follow whatever the build links.
+include(GNUInstallDirs)
+
+set(LEAFKIT_PACKAGE_MAINTAINER "the leafkit developers" CACHE STRING
+  "Maintainer field of the Debian package (name <email>)")
+
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME leafkit)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "${LEAFKIT_PACKAGE_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "maize plant phenotyping from side-view plant masks")
+set(CPACK_PACKAGE_DESCRIPTION
+  "leafkit finds the leaves of side-view maize plant masks (tip, base, angles, lengths, \
+stem diameter) and offers skeletons, convex envelopes, histogram statistics, mask \
+clean-up and leaf density classes: eleven shared libraries with plain C exports, \
+their headers with CMake and pkg-config files, and the leafkit command line with \
+its manual page, bash completion and bundled sample masks.")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "bash-completion, man-db")
+include(CPack)

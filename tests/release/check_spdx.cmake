@@ -1,0 +1,52 @@
+# SPDX-License-Identifier: BSD-3-Clause
+# Run as a script: every source file tracked in SOURCE_DIR (C, C++, CMake, Python, shell,
+# their .in templates, and any file starting with #!) names its licence in an SPDX line,
+# on its first line or right after the #! line. Lists the files that do not.
+cmake_minimum_required(VERSION 3.22)
+set(source_suffixes c h cpp hpp cc py pyi sh bash cmake)
+
+execute_process(COMMAND git -C ${SOURCE_DIR} -c core.quotePath=false ls-files
+  RESULT_VARIABLE result OUTPUT_VARIABLE tracked ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "${SOURCE_DIR} is not a git checkout: the tracked files cannot be listed")
+endif()
+string(REPLACE "\n" ";" tracked "${tracked}")
+
+function(is_source path out)
+  get_filename_component(name ${path} NAME)
+  string(REGEX REPLACE "\\.in$" "" name "${name}")
+  string(REGEX MATCH "[^.]+$" suffix "${name}")
+  set(source FALSE)
+  if(name STREQUAL "CMakeLists.txt" OR (name MATCHES "\\." AND suffix IN_LIST source_suffixes))
+    set(source TRUE)
+  elseif(EXISTS ${SOURCE_DIR}/${path} AND NOT IS_DIRECTORY ${SOURCE_DIR}/${path})
+    file(READ ${SOURCE_DIR}/${path} start LIMIT 2)
+    if(start MATCHES "^#!")
+      set(source TRUE)
+    endif()
+  endif()
+  set(${out} ${source} PARENT_SCOPE)
+endfunction()
+
+set(missing "")
+set(checked 0)
+foreach(path IN LISTS tracked)
+  if(NOT EXISTS ${SOURCE_DIR}/${path})
+    continue()
+  endif()
+  is_source("${path}" source)
+  if(NOT source)
+    continue()
+  endif()
+  math(EXPR checked "${checked} + 1")
+  file(READ ${SOURCE_DIR}/${path} start LIMIT 400)
+  if(NOT start MATCHES "^(#![^\n]*\n)?[^\n]*SPDX-License-Identifier: [A-Za-z0-9.+-]+")
+    list(APPEND missing ${path})
+  endif()
+endforeach()
+
+if(missing)
+  list(JOIN missing "\n  " missing)
+  message(FATAL_ERROR "no SPDX-License-Identifier line at the top of:\n  ${missing}")
+endif()
+message(STATUS "${checked} source files, each with an SPDX line")
