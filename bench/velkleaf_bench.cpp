@@ -2,8 +2,9 @@
 // velkleaf on the bundled real masks (2448 x 2048: the large-image path, thinned at reduced
 // size), on the same masks at a third of their size (under 1,000,000 pixels: the small path,
 // thinned at full size) and, when the tools are built, on synthetic plants of both sizes.
-// Anchors on the same mask: OpenCV's distance transform and one threshold pass (OpenCV's
-// core and imgproc have no thinning) and the labelling of its regions.
+// Anchors on the same mask: OpenCV's contrib thinning (Zhang-Suen, what OpenCV users pick
+// for a skeleton), OpenCV's distance transform, one threshold pass and the labelling of its
+// regions.
 #include "velkleaf.h"
 #include "bench_inputs.h"
 
@@ -12,6 +13,7 @@
 #endif
 
 #include <opencv2/imgproc.hpp>
+#include <opencv2/ximgproc.hpp>
 
 #include <vector>
 
@@ -81,6 +83,13 @@ void leafExtraction(benchmark::State& state, const cv::Mat& mask)
     state.counters["leaves"] = leafCount;
 }
 
+void anchorZhangSuenThinning(benchmark::State& state, const cv::Mat& mask)
+{
+    cv::Mat thinned;
+    timeCall(state, mask, [&] { cv::ximgproc::thinning(mask, thinned, cv::ximgproc::THINNING_ZHANGSUEN); });
+    state.counters["skeleton_pixels"] = cv::countNonZero(thinned);
+}
+
 void anchorDistanceTransform(benchmark::State& state, const cv::Mat& mask)
 {
     cv::Mat distance;
@@ -101,6 +110,7 @@ int main(int argc, char** argv)
                                       {"skeleton_C_Fast", skeleton},
                                       {"getRidgePoint", ridgePoints},
                                       {"maizeSingleLeafExtraction_autoN", leafExtraction},
+                                      {"anchor_ximgproc_thinning", anchorZhangSuenThinning},
                                       {"anchor_distanceTransform", anchorDistanceTransform},
                                       {"anchor_threshold", anchorThreshold},
                                       {"anchor_connectedComponents", anchorConnectedComponents},

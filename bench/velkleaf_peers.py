@@ -12,7 +12,8 @@ memory the call added, in bytes per mask pixel.
     /usr/bin/python3 bench/velkleaf_peers.py --lib build-bench/velkleaf/libvelkleaf.so
 
 The shared masks are read from $LEAFKIT_DATA_DIR (default: ../shared/data beside the
-repository). Only the median of --repeat calls counts (Zhang-Suen, slow, is timed --zs-repeat times).
+repository). Times are CPU time of this process (every call runs on one thread), so that the ratios
+hold on a machine shared with other work. Only the median of --repeat calls counts (Zhang-Suen, slow, is timed --zs-repeat times).
 """
 import argparse
 import ctypes
@@ -109,9 +110,9 @@ def skeleton_call(lib):
 def median_ms(call, mask, repeat):
     times = []
     for _ in range(repeat):
-        start = time.perf_counter()
+        start = time.process_time()
         call(mask)
-        times.append((time.perf_counter() - start) * 1000.0)
+        times.append((time.process_time() - start) * 1000.0)
     return statistics.median(times)
 
 
