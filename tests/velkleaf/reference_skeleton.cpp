@@ -285,6 +285,30 @@ cv::Mat skeletonThinning(const cv::Mat& src)
     return working;
 }
 
+cv::Mat skeletonFast(const cv::Mat& src)
+{
+    constexpr int kCoarseThinningBox = 2000;
+    constexpr int kSkeletonEnlargement = 2;
+    const auto dilateOnce = [](cv::Mat& image) {
+        cv::dilate(image, image, cv::Mat(), cv::Point(-1, -1), 1, cv::BORDER_CONSTANT,
+                   cv::morphologyDefaultBorderValue());
+    };
+    if (!isSingleChannelImage(src)) return cv::Mat();
+    if (!isLargeImage(src.rows, src.cols)) return skeletonThinning(src);
+    cv::Mat coarse = src.clone();
+    dilateOnce(coarse);
+    resizeToFit(coarse, coarse, kCoarseThinningBox, kCoarseThinningBox);
+    binarizeImage(coarse, kMaskForeground);
+
+    cv::Mat band = skeletonThinning(coarse);
+    resizeToFit(band, band, kSkeletonEnlargement * src.cols, kSkeletonEnlargement * src.rows);
+    binarizeImage(band, kMaskForeground);
+    dilateOnce(band);
+    dilateOnce(band);
+    cv::resize(band, band, cv::Size(src.cols, src.rows), 0, 0, cv::INTER_LINEAR);
+    return skeletonThinning(band);
+}
+
 cv::Mat lutThinning(const cv::Mat& src)
 {
     if (!isSingleChannelImage(src)) return cv::Mat();

@@ -12,6 +12,10 @@ namespace reference {
 // by the rounded 3 x 3 L2 distance transform being at least 2.
 cv::Mat skeletonThinning(const cv::Mat& src);
 
+// skeletonFast with the whole-frame stages: every dilation, threshold and resize of the
+// large-image path over the whole enlarged frame, and the plain thinning.
+cv::Mat skeletonFast(const cv::Mat& src);
+
 // Row and column passes over every pixel of the raster until neither deletes anything.
 cv::Mat lutThinning(const cv::Mat& src);
 

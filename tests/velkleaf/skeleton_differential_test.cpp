@@ -32,6 +32,26 @@ TEST(SkeletonDifferential, ThinningMatchesTheWholeRasterThinning)
     });
 }
 
+// Sizes of the large-image path: some enlarge the coarse skeleton to exactly twice the
+// mask (the halving then works on the band's bounding box), some do not.
+TEST(SkeletonDifferential, LargeImagePathMatchesTheWholeFramePath)
+{
+    struct Size {
+        int rows, cols;
+    };
+    const Size sizes[] = {{1000, 1000}, {1001, 1000}, {1234, 987}, {1517, 1303}, {2454, 2056}, {2448, 2048}};
+    std::uint32_t seed = 900;
+    for (const Size& size : sizes)
+        for (Kind kind : {Kind::Plant, Kind::MixedValues, Kind::BorderPixels}) {
+            if (!kFullFrames && size.rows * size.cols > 1'300'000) continue;
+            random_masks::Generator gen(++seed);
+            const cv::Mat mask = gen.mask(kind, size.rows, size.cols);
+            expectSame(skeletonFast, reference::skeletonFast, mask,
+                       std::string(random_masks::nameOf(kind)) + ", " + std::to_string(size.rows) + " x " +
+                           std::to_string(size.cols));
+        }
+}
+
 TEST(SkeletonDifferential, TableThinningMatchesTheWholeRasterPasses)
 {
     forEachRandomMask([](const cv::Mat& mask, const std::string& label) {
@@ -77,6 +97,7 @@ TEST(SkeletonDifferential, RealMasks)
         ASSERT_FALSE(mask.empty()) << path;
         expectSame(skeletonThinning, reference::skeletonThinning, mask, path);
         const cv::Mat skeleton = skeletonFast(mask);
+        EXPECT_TRUE(sameBytes(skeleton, reference::skeletonFast(mask))) << path << ", skeleton";
         expectSame(lutThinning, reference::lutThinning, skeleton, path + ", skeleton");
         expectSame(ridgePoints, reference::ridgePoints, mask, path + ", ridge points");
 #ifdef LEAFKIT_SANITIZED_BUILD

@@ -26,15 +26,63 @@ void dilateOnce(cv::Mat& image)
 // Halves round to the even integer; a side never shrinks to nothing.
 int scaledSide(int side, double scale) { return std::max(1, static_cast<int>(std::nearbyint(side * scale))); }
 
+// rect grown by margin on every side and clipped to an image of the given size.
+cv::Rect grownWithin(cv::Rect rect, int margin, cv::Size size)
+{
+    return cv::Rect(rect.x - margin, rect.y - margin, rect.width + 2 * margin, rect.height + 2 * margin) &
+           cv::Rect(cv::Point(0, 0), size);
+}
+
+// rect grown outward to even corners, so that it covers whole 2 x 2 blocks; image sides are even.
+cv::Rect evenBlocks(cv::Rect rect)
+{
+    const int left = rect.x & ~1, top = rect.y & ~1;
+    const int right = (rect.x + rect.width + 1) & ~1, bottom = (rect.y + rect.height + 1) & ~1;
+    return cv::Rect(left, top, right - left, bottom - top);
+}
+
+// The mask dilated once. Only the plant's bounding box grown by one pixel can change;
+// a dilation there reads the same neighbours as one of the whole frame.
+cv::Mat dilatedPlant(const cv::Mat& src)
+{
+    cv::Mat dilated(src.size(), CV_8UC1, cv::Scalar(0));
+    const cv::Rect bounds = foregroundBounds(src);
+    if (bounds.empty()) return dilated;
+    const cv::Rect window = grownWithin(bounds, 1, src.size());
+    cv::dilate(src(window), dilated(window), cv::Mat(), cv::Point(-1, -1), 1, cv::BORDER_CONSTANT,
+               cv::morphologyDefaultBorderValue());
+    return dilated;
+}
+
+// The enlarged band binarized, dilated twice and halved, as the whole frame would give it:
+// outside its bounding box grown by two pixels and rounded out to whole 2 x 2 blocks the
+// band is 0 and stays 0, and cv::resize halves an image of even sides by exactly the mean of
+// each 2 x 2 block, rounded half up, wherever the block lies.
+cv::Mat halvedThickBand(cv::Mat& band, cv::Size size)
+{
+    cv::Mat halved(size, CV_8UC1, cv::Scalar(0));
+    const cv::Rect bounds = foregroundBounds(band);
+    if (bounds.empty()) return halved;
+    const cv::Rect window = evenBlocks(grownWithin(bounds, 2, band.size()));
+    cv::Mat part = band(window);
+    binarizeImage(part, kMaskForeground);
+    cv::Mat thick;
+    cv::dilate(part, thick, cv::Mat(), cv::Point(-1, -1), 2, cv::BORDER_CONSTANT, cv::morphologyDefaultBorderValue());
+    cv::resize(thick, halved(cv::Rect(window.x / 2, window.y / 2, window.width / 2, window.height / 2)),
+               cv::Size(window.width / 2, window.height / 2), 0, 0, cv::INTER_LINEAR);
+    return halved;
+}
+
 cv::Mat largeImageSkeleton(const cv::Mat& src)
 {
-    cv::Mat coarse = src.clone();
-    dilateOnce(coarse);
+    cv::Mat coarse = dilatedPlant(src);
     resizeToFit(coarse, coarse, kCoarseThinningBox, kCoarseThinningBox);
     binarizeImage(coarse, kMaskForeground);
 
     cv::Mat band = skeletonThinning(coarse);
     resizeToFit(band, band, kSkeletonEnlargement * src.cols, kSkeletonEnlargement * src.rows);
+    if (band.cols == kSkeletonEnlargement * src.cols && band.rows == kSkeletonEnlargement * src.rows)
+        return skeletonThinning(halvedThickBand(band, src.size()));
     binarizeImage(band, kMaskForeground);
     dilateOnce(band);
     dilateOnce(band);

@@ -75,7 +75,10 @@ public:
         for (int r = box_.y; r < box_.y + box_.height; ++r) {
             const uchar* row = image.ptr<uchar>(r);
             for (int c = box_.x; c < box_.x + box_.width; ++c)
-                if (row[c] != 0) queueForBoth(cv::Point(c, r));
+                if (row[c] != 0) {
+                    queueForBoth(cv::Point(c, r));
+                    interiorForeground_.emplace_back(c, r);
+                }
         }
     }
 
@@ -84,6 +87,9 @@ public:
         while (thinOnce(SubIteration::First) && thinOnce(SubIteration::Second)) {
         }
     }
+
+    // Where the thinning began: every pixel that may have changed, and more.
+    const std::vector<cv::Point>& interiorForeground() const { return interiorForeground_; }
 
 private:
     static int indexOf(SubIteration pass) { return pass == SubIteration::First ? 0 : 1; }
@@ -146,6 +152,7 @@ private:
     std::vector<uchar> queued_;  // per pixel of box_: bit k set while pending_[k] holds it
     std::vector<cv::Point> pending_[2];
     std::vector<cv::Point> deleted_;
+    std::vector<cv::Point> interiorForeground_;
 };
 
 // Clears every pixel of image whose 3 x 3 neighbourhood in src holds a background pixel;
@@ -153,19 +160,31 @@ private:
 // L2 distance transform with the 3 x 3 mask rounds to at least 2: the mask's steps are
 // 0.955 (edge) and 1.3693 (corner), so a pixel touching the background lies 0.955 or
 // 1.3693 away (rounding to 1) and any other at least 2 x 0.955 = 1.91 (rounding to 2).
-void keepDeepPixels(cv::Mat& image, const cv::Mat& src)
+// Only the image's foreground needs a look: the interior pixels where the thinning began
+// (the others it left alone) and the outermost rows and columns, which it never thins.
+void keepDeepPixels(cv::Mat& image, const cv::Mat& src, const std::vector<cv::Point>& interiorForeground)
 {
     const cv::Rect frame(0, 0, src.cols, src.rows);
-    const auto touchesBackground = [&](int r, int c) {
+    const auto clearIfShallow = [&](cv::Point p) {
+        if (image.at<uchar>(p) == 0) return;
         for (int dr = -1; dr <= 1; ++dr)
-            for (int dc = -1; dc <= 1; ++dc)
-                if (frame.contains(cv::Point(c + dc, r + dr)) && src.at<uchar>(r + dr, c + dc) == 0) return true;
-        return false;
+            for (int dc = -1; dc <= 1; ++dc) {
+                const cv::Point q(p.x + dc, p.y + dr);
+                if (frame.contains(q) && src.at<uchar>(q) == 0) {
+                    image.at<uchar>(p) = 0;
+                    return;
+                }
+            }
     };
-    std::vector<cv::Point> kept;
-    cv::findNonZero(image, kept);
-    for (const cv::Point& p : kept)
-        if (touchesBackground(p.y, p.x)) image.at<uchar>(p) = 0;
+    for (const cv::Point& p : interiorForeground) clearIfShallow(p);
+    for (int c = 0; c < src.cols; ++c) {
+        clearIfShallow(cv::Point(c, 0));
+        clearIfShallow(cv::Point(c, src.rows - 1));
+    }
+    for (int r = 1; r + 1 < src.rows; ++r) {
+        clearIfShallow(cv::Point(0, r));
+        clearIfShallow(cv::Point(src.cols - 1, r));
+    }
 }
 
 // Whether any of the n bytes from row is nonzero; reads eight bytes at a time, as most
@@ -196,8 +215,9 @@ cv::Mat skeletonThinning(const cv::Mat& src)
 {
     if (!isSingleChannelImage(src)) return cv::Mat();
     cv::Mat working = src.clone();
-    IncrementalThinning(working).run();
-    keepDeepPixels(working, src);
+    IncrementalThinning thinning(working);
+    thinning.run();
+    keepDeepPixels(working, src, thinning.interiorForeground());
     return working;
 }
 
