@@ -11,6 +11,8 @@
 #include <cstring>
 #include <limits>
 
+static_assert(kMaxSkeletonPixels == VELKLEAF_MAX_PIXELS, "velkleaf.h names the pixel limit the exports apply");
+
 namespace {
 
 // Both sizes positive, both buffers present, and at most maxPixels pixels.

@@ -19,6 +19,9 @@
 #include <stdbool.h>
 #endif
 
+/* The largest mask, in pixels (rows * cols), that skeleton_C_Fast and the leaf extraction take. */
+#define VELKLEAF_MAX_PIXELS 536870911
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -29,7 +32,7 @@ extern "C" {
  * pixels may hold any value 1..255: test for nonzero. Below that size a kept pixel keeps its
  * input value, and values 1..254 count as background north-east and south-east of a pixel
  * in every other thinning step, so pass 0/255 masks for the skeleton of the shape.
- * src or dst null, rows or cols <= 0, or rows * cols > 536,870,911: returns at once, dst not written.
+ * src or dst null, rows or cols <= 0, or rows * cols > VELKLEAF_MAX_PIXELS: returns at once, dst not written.
  * Never opens a preview window. */
 VELKLEAF_API void skeleton_C_Fast(unsigned char* src, int rows, int cols, unsigned char* dst);
 
@@ -51,8 +54,8 @@ VELKLEAF_API void getRidgePoint(unsigned char* src, int rows, int cols, unsigned
  * The per-leaf arrays have no size argument: the leaves are at most rows * cols / 23 (each
  * ends a distinct skeleton branch of 23 or more pixels), so a caller must size for that
  * many; prefer maizeSingleLeafExtraction_autoN.
- * image or any output null, rows or cols <= 0, or rows * cols > 536,870,911: returns at
- * once, nothing written.
+ * image or any output null, rows or cols <= 0, or rows * cols > VELKLEAF_MAX_PIXELS: returns
+ * at once, nothing written.
  * Writes the pruned skeleton to "d:\aa.bmp" on Windows, elsewhere to aa.bmp in the
  * temporary directory (TMPDIR), only into a regular file (never through a symbolic link
  * or a pipe); failure is ignored.

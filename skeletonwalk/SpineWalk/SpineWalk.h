@@ -14,6 +14,11 @@
 #else
 #  define SPINEWALK_API __attribute__((visibility("default")))
 #endif
+
+/* Branch labels run from SPINEWALK_FIRST_LABEL to SPINEWALK_LAST_LABEL, then start again. */
+#define SPINEWALK_FIRST_LABEL 3
+#define SPINEWALK_LAST_LABEL 255
+
 #ifdef __cplusplus
 extern "C" {
 #endif

@@ -3,6 +3,7 @@
 #ifndef LEAFKIT_SPINEWALK_SPINE_WALK_H
 #define LEAFKIT_SPINEWALK_SPINE_WALK_H
 
+#include "SpineWalk.h"
 #include "framed_raster.h"
 #include "skeleton_marks.h"
 
@@ -16,8 +17,8 @@ using rastercommon::kSkeletonPixel;
 // never reads as background, free end or junction pixel.
 class BranchLabels {
 public:
-    static constexpr unsigned char kFirst = 3;
-    static constexpr unsigned char kLast = 255;
+    static constexpr unsigned char kFirst = SPINEWALK_FIRST_LABEL;
+    static constexpr unsigned char kLast = SPINEWALK_LAST_LABEL;
 
     unsigned char next();
 

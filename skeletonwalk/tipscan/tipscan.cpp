@@ -25,7 +25,10 @@ namespace {
 using rastercommon::FramedRaster;
 
 // Room of each working list, and so the most records written to each caller array.
-constexpr std::size_t kListCapacity = 1000;
+constexpr std::size_t kListCapacity = TIPSCAN_MAX_RECORDS;
+static_assert(rastercommon::kFreeEnd == TIPSCAN_FREE_END && rastercommon::kJunction == TIPSCAN_JUNCTION &&
+                  rastercommon::kSkeletonPixel == TIPSCAN_SKELETON_PIXEL,
+              "the marks named in tipscan.h are the ones the scan writes");
 
 constexpr int kScanned = 1;
 constexpr int kNothingScanned = 0;

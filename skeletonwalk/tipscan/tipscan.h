@@ -14,6 +14,14 @@
 #else
 #  define TIPSCAN_API __attribute__((visibility("default")))
 #endif
+
+/* The values of a marked skeleton: skeleton pixels on entry, and the marks written. */
+#define TIPSCAN_SKELETON_PIXEL 255
+#define TIPSCAN_FREE_END 1
+#define TIPSCAN_JUNCTION 2
+/* FreeEndDetect writes at most this many records of each kind. */
+#define TIPSCAN_MAX_RECORDS 1000
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -28,7 +36,8 @@ typedef struct TipscanPoint {
  * place and writes their positions, in row-major scan order, to ends and junctions.
  * The number of records is not reported: count the marks, or prefill the arrays with x = -1.
  *
- * More than 1000 of a kind: every one is marked, only the first 1000 are written; size each array for 1000.
+ * More than TIPSCAN_MAX_RECORDS of a kind: every one is marked, only the first TIPSCAN_MAX_RECORDS are
+ * written; size each array for TIPSCAN_MAX_RECORDS.
  * A null ends or junctions receives nothing; image is still marked and the other array filled.
  * Returns 1 when the image was scanned, 0 when nothing was (then nothing is written); it carries no count.
  * image null, width or height <= 0, or a side above 2147483645 (too large to frame): returns 0. */

@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr unsigned char kFreeEnd = 1;
-constexpr unsigned char kJunction = 2;
+constexpr unsigned char kFreeEnd = TIPSCAN_FREE_END;
+constexpr unsigned char kJunction = TIPSCAN_JUNCTION;
 
 struct WalkCase {
     const char* name;
@@ -142,7 +142,7 @@ TEST(SpineWalk, LabelsTheSkeletonThatFreeEndDetectMarked)
     for (const WalkCase& c : cases) {
         SCOPED_TRACE(c.name);
         SkeletonRaster image = parseSkeleton(c.in);
-        std::vector<TipscanPoint> ends(1000), junctions(1000);
+        std::vector<TipscanPoint> ends(TIPSCAN_MAX_RECORDS), junctions(TIPSCAN_MAX_RECORDS);
         ASSERT_EQ(FreeEndDetect(image.pixels.data(), image.width, image.height, ends.data(), junctions.data()), 1);
         EXPECT_EQ(SpineWalk(image.pixels.data(), image.width, image.height), 1);
         EXPECT_EQ(renderSkeleton(image), c.out);

@@ -274,7 +274,7 @@ TEST(WayfindForleaf, ExtractsASkeletonMarkedByFreeEndDetect)
                           "...#...",
                           "...#..."};
     std::vector<unsigned char> raster = parseArt<unsigned char>(skeleton, tipArtValue);
-    std::vector<TipscanPoint> ends(1000), junctions(1000);
+    std::vector<TipscanPoint> ends(TIPSCAN_MAX_RECORDS), junctions(TIPSCAN_MAX_RECORDS);
     ASSERT_EQ(FreeEndDetect(raster.data(), 7, 6, ends.data(), junctions.data()), 1);
     const Extracted e = extract(renderArt(raster, 7, tipArtChar));
     EXPECT_EQ(e.image, (Art{"e.....e",

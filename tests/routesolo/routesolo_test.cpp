@@ -473,7 +473,7 @@ TEST(WayfindSingle, MeasuresASkeletonMarkedByFreeEndDetect)
                           "...#...",
                           "...#..."};
     std::vector<unsigned char> raster = parseArt<unsigned char>(skeleton, tipArtValue);
-    std::vector<TipscanPoint> ends(1000), junctions(1000);
+    std::vector<TipscanPoint> ends(TIPSCAN_MAX_RECORDS), junctions(TIPSCAN_MAX_RECORDS);
     ASSERT_EQ(FreeEndDetect(raster.data(), 7, 6, ends.data(), junctions.data()), 1);
     const Art marked = renderArt(raster, 7, tipArtChar);
     ASSERT_EQ(marked, (Art{"e.....e",

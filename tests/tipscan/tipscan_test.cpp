@@ -21,7 +21,7 @@ namespace {
 using tipscan::kEndJunctionTable;
 
 constexpr unsigned kCodes = 256;
-constexpr std::size_t kArrayCapacity = 1000;
+constexpr std::size_t kArrayCapacity = TIPSCAN_MAX_RECORDS;
 constexpr std::size_t kGuardRecords = 8;  // records past the capacity that must stay untouched
 constexpr TipscanPoint kUnwritten = {-1, -1};
 

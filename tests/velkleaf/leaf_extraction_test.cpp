@@ -279,8 +279,8 @@ TEST(LeafExtraction, UnusableArgumentsWriteNothing)
 
 TEST(LeafExtraction, SizesPastThePixelLimitWriteNothing)
 {
-    // The header's limit is 536,870,911 pixels; the buffers here hold 200 x 160.
-    constexpr int kPixelLimit = 536'870'911;
+    // The buffers here hold 200 x 160.
+    constexpr int kPixelLimit = VELKLEAF_MAX_PIXELS;
     const cv::Mat mask = synthetic::drawPlant(200, 160, 3).mask;
     for (const auto& [rows, cols] : {std::pair{65536, 65536}, {2, kPixelLimit / 2 + 1}, {kPixelLimit / 2 + 1, 2}}) {
         SCOPED_TRACE(testing::Message() << rows << " x " << cols);

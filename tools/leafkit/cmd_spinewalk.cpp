@@ -10,7 +10,6 @@
 namespace leafkit {
 namespace {
 
-constexpr int kFirstLabel = 3;
 constexpr int kLevels = 256;
 
 struct LabelOptions {
@@ -25,7 +24,7 @@ void runLabel(const LabelOptions& options)
     std::vector<bool> seen(kLevels, false);
     int labelled = 0;
     for (auto it = image.begin<unsigned char>(); it != image.end<unsigned char>(); ++it)
-        if (*it >= kFirstLabel) {
+        if (*it >= SPINEWALK_FIRST_LABEL) {
             seen[*it] = true;
             ++labelled;
         }

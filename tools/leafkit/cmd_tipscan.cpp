@@ -11,11 +11,6 @@
 namespace leafkit {
 namespace {
 
-// FreeEndDetect writes at most this many records of each kind.
-constexpr int kPointCapacity = 1000;
-constexpr unsigned char kFreeEndMark = 1;
-constexpr unsigned char kJunctionMark = 2;
-
 struct EndsOptions {
     std::string skeleton, out;
 };
@@ -23,7 +18,7 @@ struct EndsOptions {
 nlohmann::ordered_json pointList(const std::vector<TipscanPoint>& points, int found)
 {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    for (int i = 0; i < std::min(found, kPointCapacity); ++i) list.push_back({{"x", points[i].x}, {"y", points[i].y}});
+    for (int i = 0; i < std::min(found, TIPSCAN_MAX_RECORDS); ++i) list.push_back({{"x", points[i].x}, {"y", points[i].y}});
     return list;
 }
 
@@ -31,15 +26,15 @@ void runEnds(const EndsOptions& options)
 {
     // Any nonzero pixel is skeleton; the library counts exactly 255 as skeleton.
     cv::Mat image = readPlantMask(options.skeleton);
-    std::vector<TipscanPoint> ends(kPointCapacity), junctions(kPointCapacity);
+    std::vector<TipscanPoint> ends(TIPSCAN_MAX_RECORDS), junctions(TIPSCAN_MAX_RECORDS);
     FreeEndDetect(image.data, image.cols, image.rows, ends.data(), junctions.data());
     writeImage(options.out, image);
-    const int endCount = cv::countNonZero(image == kFreeEndMark);
-    const int junctionCount = cv::countNonZero(image == kJunctionMark);
+    const int endCount = cv::countNonZero(image == TIPSCAN_FREE_END);
+    const int junctionCount = cv::countNonZero(image == TIPSCAN_JUNCTION);
     printReport({{"output", options.out},
                  {"free_end_count", endCount},
                  {"junction_count", junctionCount},
-                 {"listed_up_to", kPointCapacity},
+                 {"listed_up_to", TIPSCAN_MAX_RECORDS},
                  {"free_ends", pointList(ends, endCount)},
                  {"junctions", pointList(junctions, junctionCount)}});
 }

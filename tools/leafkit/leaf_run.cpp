@@ -24,8 +24,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kCsvName = "leaves.csv";
 constexpr const char* kJsonName = "leaves.json";
-constexpr const char* kOverviewSuffix = "_overview.png";
-constexpr int kJsonIndent = 2;
 
 int defaultJobs()
 {
@@ -76,17 +74,17 @@ int runLeafJob(const LeafJobRequest& request)
     RunPresenter presenter(inputs.images.size(), report.pixelSizeMm, request.alwaysTables || isatty(STDOUT_FILENO));
     runInWorkerProcesses(
         inputs.images.size(), request.jobs > 0 ? request.jobs : defaultJobs(),
-        [&](std::size_t i) { return encodeOutcome(analyseImage(inputs.images[i].path)); },
+        [&](std::size_t i) { return leafhost::encodeOutcome(analyseImage(inputs.images[i].path)); },
         [&](std::size_t i, std::string result, const std::string& failure) {
             AnalysedImage& image = report.images[i];
-            image.outcome = failure.empty() ? decodeOutcome(result) : workerFailure(inputs.images[i].path, failure);
-            if (image.outcome.error.empty()) writeOverview(image, out, inputs.images[i].name + kOverviewSuffix);
+            image.outcome = failure.empty() ? leafhost::decodeOutcome(result) : workerFailure(inputs.images[i].path, failure);
+            if (image.outcome.error.empty()) writeOverview(image, out, leafhost::overviewFileName(inputs.images[i].name));
             presenter.show(i, image);
         });
     presenter.finish();
     report.runDate = utcTimestamp();
     writeFileAtomically(out / kCsvName, leafCsv(report));
-    writeFileAtomically(out / kJsonName, leafJson(report).dump(kJsonIndent) + '\n');
+    writeFileAtomically(out / kJsonName, leafJsonText(report));
 
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     printSummary(report, inputs.errors.size(), out / kCsvName, out / kJsonName, seconds);
