@@ -14,7 +14,7 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME leafkit)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "${LEAFKIT_PACKAGE_MAINTAINER}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "maize plant phenotyping from side-view plant masks")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "maize plant phenotyping from plant masks and photographs")
 set(CPACK_PACKAGE_DESCRIPTION
   "leafkit finds the leaves of side-view maize plant masks (tip, base, angles, lengths, \
 stem diameter) and offers skeletons, convex envelopes, histogram statistics, mask \
@@ -28,4 +28,14 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "bash-completion, man-db")
+# The Python package's compiled module is built for one Python minor version, and needs
+# numpy; its Dask batch imports distributed only when run, so that is a recommendation.
+if(TARGET leafkit_python)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  set(python_minor ${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR})
+  math(EXPR python_next_minor "${Python3_VERSION_MINOR} + 1")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "python3 (>= ${python_minor}), python3 (<< ${Python3_VERSION_MAJOR}.${python_next_minor}), python3-numpy")
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "python3-distributed")
+endif()
 include(CPack)

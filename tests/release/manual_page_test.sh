@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: BSD-3-Clause
-# The manual page holds the version, every subcommand of the help and the conventions.
+# The manual page holds the version, the conventions, and a section for every subcommand
+# the help lists, with that subcommand's options.
 # Usage: manual_page_test.sh LEAFKIT MANUAL_PAGE_GZ COMPLETION_SCRIPT
 # (the completion script reads the subcommands from the help)
 set -euo pipefail
@@ -22,10 +23,13 @@ expect_in_page() {
 expect_in_page "$("$leafkit" --version)"
 expect_in_page ".SH SYNOPSIS"
 expect_in_page ".SH EXAMPLES"
+expect_in_page ".SH SUBCOMMANDS"
+expect_in_page "Usage: leafkit leaves [OPTIONS] IMAGE..."
+expect_in_page "--px-size"
 expect_in_page "Conventions shared by every subcommand"
 expect_in_page "Outputs are written atomically"
 while read -r subcommand; do
-    expect_in_page "$subcommand"
+    expect_in_page ".SS $subcommand"
 done < <(_leafkit_help_entries "Subcommands:" "$leafkit")
 
 exit $((failures > 0))
