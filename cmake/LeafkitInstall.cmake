@@ -2,7 +2,7 @@
 # cmake --install puts the libraries, their headers, a CMake package config and one
 # pkg-config file per library in place, so a downstream project can find_package(leafkit)
 # and link leafkit::<Name>, or ask pkg-config for leafkit-<Name>. The licences and the
-# change log go to the documentation folder.
+# change log go to the documentation folder, the bundled data to share/leafkit/.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -67,3 +67,13 @@ install(FILES
   DESTINATION ${LEAFKIT_CMAKE_INSTALL_DIR})
 
 install(FILES LICENSE README.md CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The bundled data, each folder with its README and licence: data/<folder>/ goes to
+# share/leafkit/<folder>/, where the installed command line looks for it.
+file(GLOB _leafkit_data_dirs LIST_DIRECTORIES true ${PROJECT_SOURCE_DIR}/data/*)
+foreach(dir IN LISTS _leafkit_data_dirs)
+  if(IS_DIRECTORY ${dir})
+    get_filename_component(name ${dir} NAME)
+    install(DIRECTORY ${dir}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/leafkit/${name})
+  endif()
+endforeach()
