@@ -65,15 +65,22 @@ def pointer(array, kind):
 
 
 def ctypes_extraction(lib):
-    """A call mask -> leaf count, with every output buffer made once per mask size."""
+    """A call mask -> leaf count; the output buffers are made once per mask size and written
+    then, so that they are resident before any timed or measured call."""
+    buffers = {}
+
+    def outputs(rows, cols):
+        if (rows, cols) not in buffers:
+            ints = lambda n: np.zeros(n, np.int32)
+            doubles = lambda n: np.zeros(n, np.float64)
+            buffers[(rows, cols)] = (
+                ints(1), ints(2 * LEAF_CAPACITY), ints(2 * LEAF_CAPACITY), [doubles(LEAF_CAPACITY) for _ in range(4)],
+                doubles(1), [np.full((rows, cols), 1, np.uint8) for _ in range(3)])
+        return buffers[(rows, cols)]
+
     def run(mask):
         rows, cols = mask.shape
-        ints = lambda n: np.zeros(n, np.int32)
-        doubles = lambda n: np.zeros(n, np.float64)
-        count, tips, bases = ints(1), ints(2 * LEAF_CAPACITY), ints(2 * LEAF_CAPACITY)
-        base_angles, chord_angles = doubles(LEAF_CAPACITY), doubles(LEAF_CAPACITY)
-        leaf_lengths, chord_lengths, stem = doubles(LEAF_CAPACITY), doubles(LEAF_CAPACITY), doubles(1)
-        planes = [np.zeros((rows, cols), np.uint8) for _ in range(3)]
+        count, tips, bases, (base_angles, chord_angles, leaf_lengths, chord_lengths), stem, planes = outputs(rows, cols)
         lib.maizeSingleLeafExtraction_autoN(
             pointer(mask, ctypes.c_ubyte), rows, cols, pointer(count, ctypes.c_int), pointer(tips, ctypes.c_int),
             pointer(base_angles, ctypes.c_double), pointer(chord_angles, ctypes.c_double),
@@ -82,6 +89,7 @@ def ctypes_extraction(lib):
             pointer(planes[0], ctypes.c_ubyte), pointer(planes[1], ctypes.c_ubyte),
             pointer(planes[2], ctypes.c_ubyte), False, LEAF_CAPACITY)
         return int(count[0])
+    run.outputs = outputs
     return run
 
 
@@ -121,14 +129,18 @@ def geometric_mean(values):
 
 
 def peak_bytes_per_pixel(lib_path, mask_path):
-    """Peak RSS added by one extraction, measured in a fresh process (VmHWM reset first)."""
+    """Peak RSS added by one extraction, measured in a fresh process (VmHWM reset first).
+
+    The mask and the caller's output planes are resident before the call, and the call is
+    the process's first on a mask of that size: only the library's own memory counts."""
     code = (
         "import sys, cv2, numpy as np\n"
         f"sys.path.insert(0, {HERE!r})\n"
         "import velkleaf_peers as p\n"
         "run = p.ctypes_extraction(p.load_library(sys.argv[1]))\n"
         "mask = np.ascontiguousarray(cv2.imread(sys.argv[2], cv2.IMREAD_GRAYSCALE))\n"
-        "run(mask[:8, :8].copy())\n"  # library loaded and warm
+        "run(mask[:8, :8].copy())\n"  # the library loaded and initialised
+        "run.outputs(*mask.shape)\n"  # the caller's planes resident
         "def status(key):\n"
         "    for line in open('/proc/self/status'):\n"
         "        if line.startswith(key): return int(line.split()[1]) * 1024\n"

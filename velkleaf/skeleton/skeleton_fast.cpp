@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -58,7 +59,7 @@ cv::Mat dilatedPlant(const cv::Mat& src)
 // outside its bounding box grown by two pixels and rounded out to whole 2 x 2 blocks the
 // band is 0 and stays 0, and cv::resize halves an image of even sides by exactly the mean of
 // each 2 x 2 block, rounded half up, wherever the block lies.
-cv::Mat halvedThickBand(cv::Mat& band, cv::Size size)
+cv::Mat halvedThickBand(cv::Mat band, cv::Size size)
 {
     cv::Mat halved(size, CV_8UC1, cv::Scalar(0));
     const cv::Rect bounds = foregroundBounds(band);
@@ -66,9 +67,8 @@ cv::Mat halvedThickBand(cv::Mat& band, cv::Size size)
     const cv::Rect window = evenBlocks(grownWithin(bounds, 2, band.size()));
     cv::Mat part = band(window);
     binarizeImage(part, kMaskForeground);
-    cv::Mat thick;
-    cv::dilate(part, thick, cv::Mat(), cv::Point(-1, -1), 2, cv::BORDER_CONSTANT, cv::morphologyDefaultBorderValue());
-    cv::resize(thick, halved(cv::Rect(window.x / 2, window.y / 2, window.width / 2, window.height / 2)),
+    cv::dilate(part, part, cv::Mat(), cv::Point(-1, -1), 2, cv::BORDER_CONSTANT, cv::morphologyDefaultBorderValue());
+    cv::resize(part, halved(cv::Rect(window.x / 2, window.y / 2, window.width / 2, window.height / 2)),
                cv::Size(window.width / 2, window.height / 2), 0, 0, cv::INTER_LINEAR);
     return halved;
 }
@@ -80,9 +80,12 @@ cv::Mat largeImageSkeleton(const cv::Mat& src)
     binarizeImage(coarse, kMaskForeground);
 
     cv::Mat band = skeletonThinning(coarse);
+    coarse.release();  // each full-size buffer is let go as soon as it is spent: peak memory
     resizeToFit(band, band, kSkeletonEnlargement * src.cols, kSkeletonEnlargement * src.rows);
-    if (band.cols == kSkeletonEnlargement * src.cols && band.rows == kSkeletonEnlargement * src.rows)
-        return skeletonThinning(halvedThickBand(band, src.size()));
+    if (band.cols == kSkeletonEnlargement * src.cols && band.rows == kSkeletonEnlargement * src.rows) {
+        const cv::Mat halved = halvedThickBand(std::move(band), src.size());
+        return skeletonThinning(halved);
+    }
     binarizeImage(band, kMaskForeground);
     dilateOnce(band);
     dilateOnce(band);
