@@ -57,6 +57,26 @@ Result maskFromPhoto(const cv::Mat& photo, Preset preset, const Options& options
 // candidates tinted orange, the examined region framed and the pot cut drawn in cyan.
 cv::Mat drawOverlay(const cv::Mat& photo, const Result& result);
 
+// The leaf extraction's fixed rows and sizes were set for side views of 2448 rows whose
+// stem stands in rows 1800 and below. A mask from a photo of another geometry can be
+// placed in that frame: enlarged by the whole factor that brings it nearest 2448 rows
+// without passing them (at least 1; nearest-neighbour, so it stays 0/255), and moved
+// down so that its pot row lands on row 2200. Results found in the frame come back to
+// photo pixels with photoPoint and photoLength.
+struct SideViewPlacement {
+    int scale = 1;
+    int offsetY = 0;   // frame row of photo row 0
+    cv::Size frame;    // width = photo width x scale; height at least 2448
+};
+
+// potRow < 0: the mask's lowest plant row stands in for it (a mask with no plant: the last row).
+SideViewPlacement sideViewPlacement(const cv::Mat& mask, int potRow);
+cv::Mat placeInSideView(const cv::Mat& mask, const SideViewPlacement& placement);
+cv::Point photoPoint(cv::Point framed, const SideViewPlacement& placement);
+double photoLength(double framed, const SideViewPlacement& placement);
+// The part of a framed picture that shows the photo, brought back to the photo's size.
+cv::Mat photoPicture(const cv::Mat& framed, cv::Size photo, const SideViewPlacement& placement);
+
 }  // namespace photomask
 
 #endif

@@ -8,7 +8,11 @@ marked tips with a reported tip within --radius pixels (and the same with each
 reported tip used at most once), and the leaf count against the marked count.
 
     scripts/photo_tips.py [--leafkit build/tools/leafkit/leafkit] [--preset cabinet]
-                          [--data ../shared/data/huskermiao-MaizeLeafCounting] [-- extra leafkit options]
+                          [--data FOLDER] [-- --side-view-frame ...]
+
+--data: a folder with selected_leaf_tips.csv and images/ (default: the 12 photographs in
+../shared/data/huskermiao-MaizeLeafCounting beside the checkout when present, else the
+three bundled in data/photos with leaf_tips.csv).
 """
 import argparse
 import csv
@@ -20,12 +24,23 @@ import tempfile
 from collections import defaultdict
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-DEFAULT_DATA = os.path.join(HERE, "..", "..", "shared", "data", "huskermiao-MaizeLeafCounting")
+# The 12 annotated photographs beside the checkout, else the three bundled with it.
+FULL_DATA = os.path.join(HERE, "..", "..", "shared", "data", "huskermiao-MaizeLeafCounting")
+BUNDLED_DATA = os.path.join(HERE, "..", "data", "photos")
+# (tips file, photo folder) in the two layouts
+LAYOUTS = (("selected_leaf_tips.csv", "images"), ("leaf_tips.csv", "."))
 
 
-def marked_tips(data):
+def layout(data):
+    for tips_file, photo_folder in LAYOUTS:
+        if os.path.exists(os.path.join(data, tips_file)):
+            return os.path.join(data, tips_file), os.path.join(data, photo_folder)
+    sys.exit(f"{data}: no selected_leaf_tips.csv or leaf_tips.csv")
+
+
+def marked_tips(tips_file):
     tips = defaultdict(list)
-    with open(os.path.join(data, "selected_leaf_tips.csv"), newline="") as f:
+    with open(tips_file, newline="") as f:
         for row in csv.DictReader(f):
             tips[row["image"]].append((int(row["x"]), int(row["y"])))
     return tips
@@ -72,18 +87,21 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--leafkit", default=os.path.join(HERE, "..", "build", "tools", "leafkit", "leafkit"))
     parser.add_argument("--preset", default="cabinet")
-    parser.add_argument("--data", default=os.environ.get("LEAFKIT_PHOTO_DATA", DEFAULT_DATA))
+    parser.add_argument("--data", default=os.environ.get(
+        "LEAFKIT_PHOTO_DATA", FULL_DATA if os.path.isdir(FULL_DATA) else BUNDLED_DATA))
     parser.add_argument("--radius", type=float, default=50.0, help="match radius in photo pixels")
     parser.add_argument("--keep-out", help="folder to keep the results in (default: a temporary one)")
     parser.add_argument("extra", nargs="*", help="further options for leafkit leaves (after --)")
     args = parser.parse_args()
 
-    marks = marked_tips(args.data)
-    photos = [os.path.join(args.data, "images", name) for name in sorted(marks)]
+    tips_file, photo_folder = layout(args.data)
+    marks = marked_tips(tips_file)
+    photos = [os.path.join(photo_folder, name) for name in sorted(marks)]
     with tempfile.TemporaryDirectory() as scratch:
         out = args.keep_out or scratch
         tips, counts = reported_leaves(run_leafkit(args, photos, out))
 
+    print(f"data {os.path.normpath(args.data)}")
     print(f"preset {args.preset}, match radius {args.radius:g} px, options {' '.join(args.extra) or '(none)'}")
     print(f"{'photo':<58} {'marked':>6} {'leaves':>6} {'traced':>6} {'found':>6} {'1:1':>4}")
     total = defaultdict(int)

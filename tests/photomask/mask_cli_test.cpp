@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -185,6 +186,49 @@ TEST_F(MaskCli, MaskOptionsOfLeavesNeedPhoto)
     const CliRun run = leafkit("leaves " + q(in("plant.png")) + " --roi 0,0,10,10 --out " + q(out()));
     EXPECT_NE(run.status, 0);
     EXPECT_NE(run.err.find("--roi requires --photo"), std::string::npos) << run.err;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MaskCli, SideViewFrameReportsInPhotoPixels)
+{
+    const fs::path photo = fs::path(LEAFKIT_PHOTOS) / (std::string(kSmallPlant) + ".jpg");
+    const CliRun run = leafkit("leaves --photo cabinet --side-view-frame " + q(photo) + " --out " + q(out()));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const cv::Mat framed = cv::imread((out() / "masks" / "framed" / (std::string(kSmallPlant) + ".png")).string(),
+                                      cv::IMREAD_UNCHANGED);
+    EXPECT_EQ(framed.cols, 2 * 1227);
+    EXPECT_GE(framed.rows, 2448);
+    const cv::Mat overview = cv::imread((out() / (std::string(kSmallPlant) + "_overview.png")).string());
+    EXPECT_EQ(overview.size(), cv::Size(1227, 1028)) << "the overview comes back to the photo's size";
+    // Every tip and base lies in the photo, and the image column names the photo's mask.
+    std::istringstream csv(slurp(out() / "leaves.csv"));
+    std::string line;
+    std::getline(csv, line);
+    int leaves = 0;
+    while (std::getline(csv, line)) {
+        std::vector<std::string> cells;
+        std::istringstream row(line);
+        for (std::string cell; std::getline(row, cell, ',');) cells.push_back(cell);
+        ASSERT_GE(cells.size(), 6u) << line;
+        EXPECT_NE(cells[0].find("masks/" + std::string(kSmallPlant) + ".png"), std::string::npos) << cells[0];
+        for (int i : {2, 4}) {
+            EXPECT_LT(std::stoi(cells[i]), 1227) << line;
+            EXPECT_LT(std::stoi(cells[i + 1]), 1028) << line;
+        }
+        ++leaves;
+    }
+    EXPECT_GT(leaves, 0);
+}
+
+TEST_F(MaskCli, SideViewFrameNeedsPhoto)
+{
+    writeBluePotPhoto("plant.png");
+    const CliRun run = leafkit("leaves " + q(in("plant.png")) + " --side-view-frame --out " + q(out()));
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.err.find("--side-view-frame requires --photo"), std::string::npos) << run.err;
 }
 
 }  // namespace

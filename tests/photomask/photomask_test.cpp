@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <filesystem>
@@ -241,6 +242,64 @@ TEST(Cabinet, OverlayShowsKeptAndDroppedInTheirColours)
     ASSERT_GT(count(result.dropped), 0);
     const cv::Scalar dropped = cv::mean(overlay, result.dropped & ~result.mask);
     EXPECT_GT(dropped[2], dropped[0]);
+}
+
+}  // namespace
+
+// ---- the side-view frame -----------------------------------------------------------------------
+
+namespace {
+
+struct PlacementCase {
+    const char* name;
+    int rows, cols, potRow, lowestPlantRow;
+    int scale, offsetY, frameRows;
+};
+
+void PrintTo(const PlacementCase& c, std::ostream* os) { *os << c.name; }
+
+class Placement : public ::testing::TestWithParam<PlacementCase> {};
+
+TEST_P(Placement, EnlargesByAWholeFactorAndPutsThePotOnRow2200)
+{
+    const PlacementCase& c = GetParam();
+    cv::Mat mask = cv::Mat::zeros(c.rows, c.cols, CV_8U);
+    mask.at<unsigned char>(c.lowestPlantRow, c.cols / 2) = 255;
+    const photomask::SideViewPlacement placement = photomask::sideViewPlacement(mask, c.potRow);
+    EXPECT_EQ(placement.scale, c.scale);
+    EXPECT_EQ(placement.offsetY, c.offsetY);
+    EXPECT_EQ(placement.frame, cv::Size(c.cols * c.scale, c.frameRows));
+
+    const cv::Mat framed = photomask::placeInSideView(mask, placement);
+    ASSERT_EQ(framed.size(), placement.frame);
+    EXPECT_EQ(cv::countNonZero(framed), c.scale * c.scale) << "one pixel becomes a scale x scale block";
+    const cv::Point block(c.cols / 2 * c.scale, c.offsetY + c.lowestPlantRow * c.scale);
+    EXPECT_EQ(framed.at<unsigned char>(block), 255);
+    EXPECT_EQ(photomask::photoPoint(block + cv::Point(c.scale - 1, c.scale - 1), placement),
+              cv::Point(c.cols / 2, c.lowestPlantRow));
+    EXPECT_DOUBLE_EQ(photomask::photoLength(30.0 * c.scale, placement), 30.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Masks, Placement,
+    ::testing::Values(PlacementCase{"Cabinet", 1028, 1227, 822, 900, 2, 556, 2612},
+                      PlacementCase{"SideView", 2448, 2048, 2300, 2400, 1, 0, 2448},
+                      PlacementCase{"SmallNoPotRow", 500, 300, -1, 400, 4, 600, 2600},
+                      PlacementCase{"Taller", 3000, 100, 100, 50, 1, 2100, 5100}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Placement, PhotoPictureShowsThePhotoPartAtPhotoSize)
+{
+    cv::Mat mask = cv::Mat::zeros(1028, 600, CV_8U);
+    mask(cv::Rect(100, 200, 40, 60)).setTo(255);
+    const photomask::SideViewPlacement placement = photomask::sideViewPlacement(mask, 822);
+    cv::Mat framed;
+    cv::cvtColor(photomask::placeInSideView(mask, placement), framed, cv::COLOR_GRAY2BGR);
+    const cv::Mat back = photomask::photoPicture(framed, mask.size(), placement);
+    ASSERT_EQ(back.size(), mask.size());
+    cv::Mat gray;
+    cv::cvtColor(back, gray, cv::COLOR_BGR2GRAY);
+    EXPECT_EQ(cv::countNonZero(gray != mask), 0);
 }
 
 }  // namespace

@@ -78,6 +78,7 @@ int runLeafJob(const LeafJobRequest& request)
         [&](std::size_t i, std::string result, const std::string& failure) {
             AnalysedImage& image = report.images[i];
             image.outcome = failure.empty() ? leafhost::decodeOutcome(result) : workerFailure(inputs.images[i].path, failure);
+            if (image.outcome.error.empty() && request.adjustOutcome) request.adjustOutcome(image.outcome);
             if (image.outcome.error.empty()) writeOverview(image, out, leafhost::overviewFileName(inputs.images[i].name));
             presenter.show(i, image);
         });

@@ -4,8 +4,13 @@
 // `leafkit leaves` and `leafkit demo` both run it.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
+
+namespace leafhost {
+struct ImageOutcome;
+}
 
 namespace leafkit {
 
@@ -15,6 +20,9 @@ struct LeafJobRequest {
     double pixelSizeMm = 0.0;         // 0: lengths in pixels only
     int jobs = 0;                     // 0: one worker per core
     bool alwaysTables = false;        // print the per-image tables even when stdout is no terminal
+    // Applied in this process to each analysed image before it is shown and written
+    // (`leaves --photo --side-view-frame` brings results back to photo pixels); may be empty.
+    std::function<void(leafhost::ImageOutcome&)> adjustOutcome;
 };
 
 // Returns the exit status: 0 when every image was analysed, else kExitFailure. Throws

@@ -24,6 +24,7 @@ struct PhotoMaskSettings {
     std::optional<int> potRow;
     std::optional<int> minSize;
     std::string keep;        // "largest", "near" or empty
+    bool sideViewFrame = false;  // leaves --photo: find the leaves in the mask placed in the side-view frame
 };
 
 // Adds the preset option under the given name, then --roi, --pot-row, --min-size and
