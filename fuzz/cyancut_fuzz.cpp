@@ -10,29 +10,27 @@ using namespace leafkit_fuzz;
 namespace {
 
 constexpr int kSmallSide = 64;
-constexpr int kFirstWindowRow = 1740;  // camera-sized images: 1740 .. 2219 rows,
-constexpr int kFirstWindowColumn = 620;  // 620 .. 1099 columns
-constexpr int kWindowSpan = 480;
-constexpr std::int64_t kFastPixels = 2220 * 1100;
 constexpr std::uint8_t kCameraSizedChoice = 255;
 constexpr int kClearedBorder = 2;
 
 enum Plane { kRed, kGreen, kBlue, kSecondMask, kLevel, kInputPlanes };
 enum Pointer { kMask = kInputPlanes, kPointers };
 
-// Most images are small; one choice in 256 is a camera-sized image whose sides end
-// anywhere from just short of the windows to past them, so that each window is cut at every edge.
+// Most images are small; one choice in 256 is a camera-sized image, one of a few sizes
+// that place the fixed windows whole, cut at their first row and column, ending on the
+// image's last row and column, or partly outside. Few sizes, because every new size of
+// these large images would be kept by the fuzzer and slow the whole run down.
 struct Sides {
     int rows, cols;
 };
+constexpr Sides kCameraSizes[] = {{2049, 1100}, {1751, 701}, {1930, 900}, {1860, 1099}, {2100, 1200}};
+constexpr std::int64_t kFastPixels = 2100 * 1200;
+
 Sides chooseSides(FuzzInput& in)
 {
-    if (in.byte() != kCameraSizedChoice) {
-        const int rows = in.side(kSmallSide);
-        return {rows, in.side(kSmallSide)};
-    }
-    const int rows = kFirstWindowRow + static_cast<int>(in.pick(kWindowSpan / 2)) * 2 + in.flag();
-    return {rows, kFirstWindowColumn + static_cast<int>(in.pick(kWindowSpan / 2)) * 2 + in.flag()};
+    if (in.byte() == kCameraSizedChoice) return kCameraSizes[in.pick(sizeof(kCameraSizes) / sizeof(kCameraSizes[0]))];
+    const int rows = in.side(kSmallSide);
+    return {rows, in.side(kSmallSide)};
 }
 
 }  // namespace

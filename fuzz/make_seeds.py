@@ -95,6 +95,8 @@ MARKED_Y = [
     ".....1......",
     "............",
 ]
+# Two-pixel dashes on every other row: about 1,360 free ends, more than the 1,000 records.
+DASHES = [("##." * 22)[:64] if row % 2 == 0 else "." * 64 for row in range(64)]
 RING_AND_DOTS = [
     "..........",
     ".####.....",
@@ -136,7 +138,8 @@ def seeds():
         "cyancut": {
             "small-plant": b"\x00" + b"\x00" + side(40) + side(32) + b"\x01\x80" + NO_NULL + plant(40, 32, 3),
             "border-only": b"\x01" + b"\x00" + side(12) + side(12) + b"\x01\x00" + NO_NULL + art_bits(MARKED_Y, ZERO_OR_ONE_BITS),
-            "camera-sized": b"\x00" + b"\xff" + bytes([200, 1, 239, 1]) + b"\x01\x40" + NO_NULL + plant(2100, 1000, 2, 3),
+            "camera-sized": b"\x00" + b"\xff\x00" + b"\x01\x40" + NO_NULL + plant(2049, 1100, 2, 3),
+            "camera-sized-windows-cut": b"\x00" + b"\xff\x01" + b"\x01\x40" + NO_NULL + plant(1751, 701, 2, 3),
         },
         "foliagegrade": {
             "density-plant": b"\x00" + side(40) + side(32) + NO_NULL + b"\x01\x05" + plant(40, 32, 3),
@@ -144,6 +147,7 @@ def seeds():
         },
         "tipscan": {
             "y-skeleton": side(24) + side(20) + NO_NULL + skeleton_lines(20, 24),
+            "dashes-over-the-cap": side(64) + side(64) + NO_NULL + art_bits(DASHES),
             "marked-y": side(y_cols) + side(y_rows) + NO_NULL + art_pairs([r.replace("1", "#").replace("2", "#") for r in MARKED_Y]),
         },
         "SpineWalk": {
