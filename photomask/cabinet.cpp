@@ -188,14 +188,15 @@ std::optional<int> soilTop(const cv::Mat& darkness, const Holder& holder)
 }
 
 // The soil row and the areas below it that are pot or holder: under the soil, the
-// holder's columns widened by a quarter of its width each side; under the holder, all.
+// holder's columns widened by a sixteenth of its width each side (a leaf hanging beside
+// the pot stays); under the holder, all.
 void findPot(const cv::Mat& luminance, const cv::Mat& darkness, Candidates& candidates)
 {
     const std::optional<Holder> holder = findHolder(luminance, candidates.roi);
     if (!holder) return;
     const std::optional<int> soil = soilTop(darkness, *holder);
     if (!soil) return;
-    const int widen = holder->width() / 4;
+    const int widen = holder->width() / 16;
     const int left = std::max(0, holder->left - widen), right = std::min(luminance.cols - 1, holder->right + widen);
     candidates.potRow = *soil;
     candidates.potAreas.emplace_back(left, *soil, right - left + 1, luminance.rows - *soil);

@@ -5,7 +5,9 @@
 Runs `leafkit leaves --photo PRESET` on the annotated photographs and compares the
 reported leaf tips with the hand-marked ones: per photo and in total, the share of
 marked tips with a reported tip within --radius pixels (and the same with each
-reported tip used at most once), and the leaf count against the marked count.
+reported tip used at most once), and the leaf count against the marked count. The
+column "in mask" counts the marked tips with a mask pixel within the radius: what the
+leaf extraction could have found in that mask.
 
     scripts/photo_tips.py [--leafkit build/tools/leafkit/leafkit] [--preset cabinet]
                           [--data FOLDER] [-- --side-view-frame ...]
@@ -15,6 +17,8 @@ reported tip used at most once), and the leaf count against the marked count.
 three bundled in data/photos with leaf_tips.csv).
 """
 import argparse
+import cv2
+import numpy
 import csv
 import math
 import os
@@ -75,6 +79,16 @@ def found_one_to_one(marks, reported, radius):
     return len(used_marks)
 
 
+def near_mask(marks, mask_file, radius):
+    mask = cv2.imread(mask_file, cv2.IMREAD_GRAYSCALE)
+    if mask is None:
+        return 0
+    ys, xs = numpy.nonzero(mask)
+    if len(xs) == 0:
+        return 0
+    return sum(1 for x, y in marks if numpy.min((xs - x) ** 2 + (ys - y) ** 2) <= radius * radius)
+
+
 def run_leafkit(args, photos, out):
     command = [args.leafkit, "leaves", "--photo", args.preset, "--out", out, *args.extra, *photos]
     done = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
@@ -100,24 +114,29 @@ def main():
     with tempfile.TemporaryDirectory() as scratch:
         out = args.keep_out or scratch
         tips, counts = reported_leaves(run_leafkit(args, photos, out))
+        in_mask = {name: near_mask(marks[name], os.path.join(out, "masks", os.path.splitext(name)[0] + ".png"),
+                                   args.radius) for name in marks}
 
     print(f"data {os.path.normpath(args.data)}")
     print(f"preset {args.preset}, match radius {args.radius:g} px, options {' '.join(args.extra) or '(none)'}")
-    print(f"{'photo':<58} {'marked':>6} {'leaves':>6} {'traced':>6} {'found':>6} {'1:1':>4}")
+    print(f"{'photo':<58} {'marked':>6} {'leaves':>6} {'traced':>6} {'found':>6} {'1:1':>4} {'in mask':>7}")
     total = defaultdict(int)
     for name in sorted(marks, key=lambda n: (len(marks[n]), n)):
         stem = os.path.splitext(name)[0]
         m, r = marks[name], tips.get(stem, [])
         row = {"marked": len(m), "leaves": counts.get(stem, 0), "traced": len(r),
-               "found": found_any(m, r, args.radius), "one": found_one_to_one(m, r, args.radius)}
+               "found": found_any(m, r, args.radius), "one": found_one_to_one(m, r, args.radius),
+               "mask": in_mask[name]}
         for key, value in row.items():
             total[key] += value
-        print(f"{name:<58} {row['marked']:>6} {row['leaves']:>6} {row['traced']:>6} {row['found']:>6} {row['one']:>4}")
+        print(f"{name:<58} {row['marked']:>6} {row['leaves']:>6} {row['traced']:>6} {row['found']:>6} {row['one']:>4} "
+              f"{row['mask']:>7}")
     share = 100.0 * total["found"] / total["marked"]
     print(f"{'total':<58} {total['marked']:>6} {total['leaves']:>6} {total['traced']:>6} {total['found']:>6} "
-          f"{total['one']:>4}")
+          f"{total['one']:>4} {total['mask']:>7}")
     print(f"marked tips found within {args.radius:g} px: {total['found']} of {total['marked']} ({share:.1f} %); "
-          f"one to one: {total['one']} ({100.0 * total['one'] / total['marked']:.1f} %)")
+          f"one to one: {total['one']} ({100.0 * total['one'] / total['marked']:.1f} %); "
+          f"with a mask pixel within {args.radius:g} px: {total['mask']} ({100.0 * total['mask'] / total['marked']:.1f} %)")
     return 0
 
 
