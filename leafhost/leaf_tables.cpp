@@ -96,12 +96,13 @@ Json imageJsonEntry(const AnalysedImage& image, std::optional<double> pixelSizeM
     }
     entry["rows"] = o.rows;
     entry["cols"] = o.cols;
-    entry["overview"] = image.overview;
+    entry["overview"] = image.overview.empty() ? Json() : Json(image.overview);
     entry["leaf_count"] = o.leaves.size();
     putLength(entry, "stem_diameter", o.stemDiameter, pixelSizeMm);
     Json leaves = Json::array();
     for (const LeafRecord& leaf : o.leaves) leaves.push_back(leafJsonEntry(leaf, pixelSizeMm));
     entry["leaves"] = leaves;
+    if (!o.warnings.empty()) entry["warnings"] = o.warnings;
     return entry;
 }
 
@@ -162,6 +163,7 @@ std::string encodeOutcome(const ImageOutcome& outcome)
         {"cols", outcome.cols},
         {"stem", outcome.stemDiameter ? nlohmann::json(*outcome.stemDiameter) : nlohmann::json()},
         {"leaves", leaves},
+        {"warnings", outcome.warnings},
         {"overview", nlohmann::json::binary(outcome.overviewPng)}};
     const std::vector<std::uint8_t> cbor = nlohmann::json::to_cbor(message);
     return std::string(cbor.begin(), cbor.end());
@@ -188,6 +190,7 @@ ImageOutcome decodeOutcome(const std::string& bytes)
         leaf.chordLength = l[9].get<double>();
         outcome.leaves.push_back(leaf);
     }
+    outcome.warnings = message.at("warnings").get<std::vector<std::string>>();
     outcome.overviewPng = message.at("overview").get_binary();
     return outcome;
 }

@@ -52,6 +52,7 @@ struct ImageOutcome {
     int rows = 0, cols = 0;
     std::optional<double> stemDiameter;
     std::vector<LeafRecord> leaves;
+    std::vector<std::string> warnings;       // what makes the result doubtful though it was analysed
     std::vector<unsigned char> overviewPng;  // the encoded overview image, until it is written
 };
 
@@ -61,7 +62,7 @@ ImageOutcome decodeOutcome(const std::string& bytes);
 
 struct AnalysedImage {
     ImageOutcome outcome;
-    std::string overview;  // file name of its overview image in the output folder ("" when failed)
+    std::string overview;  // file name of its overview image in the output folder ("" when not written)
 };
 
 struct RunReport {
@@ -87,7 +88,8 @@ LeafTable leafTable(const RunReport& report);
 std::string leafCsv(const RunReport& report);
 
 // {"toolkit", "version", "run_date", "pixel_size_mm", "images": [...]}; failed images
-// carry their "error" instead of the measures.
+// carry their "error" instead of the measures, analysed ones their "warnings" if any
+// and "overview": null when it was not written.
 nlohmann::ordered_json leafJson(const RunReport& report);
 
 // leafJson as the text of leaves.json.

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -24,11 +25,24 @@ constexpr std::size_t kMaxTemporaryPath = 4096;
 char pendingTemporary[kMaxTemporaryPath];
 volatile std::sig_atomic_t hasPendingTemporary = 0;
 
+// Inside a batch the first signal is only recorded (see deferInterrupts).
+volatile std::sig_atomic_t interruptsDeferred = 0;
+volatile std::sig_atomic_t deferredSignal = 0;
+
 void removePendingTemporaryAndDie(int signalNumber)
 {
     if (hasPendingTemporary) unlink(pendingTemporary);
     std::signal(signalNumber, SIG_DFL);
     std::raise(signalNumber);
+}
+
+void onCleanupSignal(int signalNumber)
+{
+    if (interruptsDeferred && deferredSignal == 0) {
+        deferredSignal = signalNumber;
+        return;
+    }
+    removePendingTemporaryAndDie(signalNumber);
 }
 
 [[noreturn]] void failWrite(const std::filesystem::path& path, const std::string& reason)
@@ -102,7 +116,24 @@ void writeFileAtomically(const std::filesystem::path& path, const std::vector<un
 
 void installTemporaryFileCleanup()
 {
-    for (const int signalNumber : kCleanupSignals) std::signal(signalNumber, removePendingTemporaryAndDie);
+    for (const int signalNumber : kCleanupSignals) std::signal(signalNumber, onCleanupSignal);
+}
+
+DeferredInterrupts::DeferredInterrupts()
+{
+    deferredSignal = 0;
+    interruptsDeferred = 1;
+}
+
+DeferredInterrupts::~DeferredInterrupts() { interruptsDeferred = 0; }
+
+int DeferredInterrupts::signal() const { return deferredSignal; }
+
+void DeferredInterrupts::endWithSignal() const
+{
+    interruptsDeferred = 0;
+    removePendingTemporaryAndDie(deferredSignal);
+    std::abort();  // not reached: the signal's default action ends the process
 }
 
 }  // namespace leafkit

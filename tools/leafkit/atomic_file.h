@@ -18,4 +18,21 @@ void writeFileAtomically(const std::filesystem::path& path, const std::vector<un
 // before the process ends with that signal. Call once, early in main.
 void installTemporaryFileCleanup();
 
+// While one lives, the first SIGINT, SIGTERM or SIGHUP is only recorded, so that a
+// batch can stop, keep what it finished and say so; a second one ends the process
+// at once as above. One at a time.
+class DeferredInterrupts {
+public:
+    DeferredInterrupts();
+    ~DeferredInterrupts();
+    DeferredInterrupts(const DeferredInterrupts&) = delete;
+    DeferredInterrupts& operator=(const DeferredInterrupts&) = delete;
+
+    // The signal that arrived, 0 while none has.
+    int signal() const;
+    // Ends the process with the recorded signal (its default action), as if it had
+    // not been deferred.
+    [[noreturn]] void endWithSignal() const;
+};
+
 }  // namespace leafkit

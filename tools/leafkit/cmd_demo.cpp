@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // `leafkit demo`: the main job on the bundled sample masks.
 #include "leaf_run.h"
+#include "option_checks.h"
 #include "subcommand_io.h"
 #include "subcommand_registry.h"
 
@@ -62,7 +63,7 @@ void attachDemo(CLI::App& app)
                 "(data/samples/, see its README for source and licence), prints a table per\n"
                 "plant and tells where the CSV, JSON and overview images went.");
     cmd->add_option("--out", *out, "Output folder")->capture_default_str();
-    cmd->add_option("--jobs", *jobs, "Worker processes (default: one per core)");
+    cmd->add_option("--jobs", *jobs, "Worker processes (default and cap: one per core)")->check(wholeNumberFromOne());
     cmd->callback([out, jobs] {
         if (const int status = runDemo(*out, *jobs); status != 0) throw CLI::RuntimeError(status);
     });

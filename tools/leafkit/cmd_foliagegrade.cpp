@@ -2,6 +2,7 @@
 // `leafkit density`: block leaf density and density classes (CalLeafDens, DensClassify).
 #include "foliagegrade.h"
 #include "image_files.h"
+#include "option_checks.h"
 #include "subcommand_io.h"
 #include "subcommand_registry.h"
 
@@ -47,7 +48,7 @@ void attachDensity(CLI::App& app)
                 "fraction of plant pixels in each of six density classes (lower bound included).\n"
                 "--density-out writes the density image as a 32-bit float TIFF.");
     cmd->add_option("MASK", options->mask, "Plant mask")->required();
-    cmd->add_option("--block", options->blockSide, "Block side in pixels")->capture_default_str()->check(CLI::PositiveNumber);
+    cmd->add_option("--block", options->blockSide, "Block side in pixels")->capture_default_str()->check(wholeNumberFromOne());
     cmd->add_option("--density-out", options->densityOut, "Density image to write (.tif)");
     cmd->callback([options] { runDensity(*options); });
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // `leafkit leaves`: the main job's options and help; the batch itself is runLeafJob.
 #include "leaf_run.h"
+#include "option_checks.h"
 #include "photo_masks.h"
 #include "subcommand_registry.h"
 
@@ -33,13 +34,20 @@ void attachLeaves(CLI::App& app)
         "270; base angle: from the base toward the leaf's fifth-last point, chord angle: from\n"
         "the base to the tip. Lengths in pixels: along the leaf path, and straight base to tip.\n"
         "A leaf with no path to the stem has empty cells (null in JSON).\n"
-        "Unreadable images get a one-line error; the others are still done and the exit status\n"
-        "is 1. Results do not depend on --jobs. Outputs are replaced atomically.");
+        "An image that cannot be used (unreadable, too large, a colour photograph rather than a\n"
+        "mask) gets a one-line error naming it; one that can be analysed but shows no plant (no\n"
+        "background, under 32 pixels on a side) or whose overview cannot be written keeps its\n"
+        "rows and gets a warning in its table and in the JSON. The others are still done, and\n"
+        "the exit status is then 1.\n"
+        "--jobs is capped at the number of cores and at one worker per 512 MiB of available\n"
+        "memory; results do not depend on it. Outputs are replaced atomically. On Ctrl-C\n"
+        "(SIGINT, SIGTERM) the run stops and writes the tables of the images finished so far.");
     cmd->add_option("IMAGE", request->inputs, "Plant masks (photographs with --photo) or folders of them")->required();
     cmd->add_option("--out", request->outDir, "Output folder")->capture_default_str();
     cmd->add_option("--px-size", request->pixelSizeMm, "Pixel size in millimetres: adds lengths in mm")
-        ->check(CLI::PositiveNumber);
-    cmd->add_option("--jobs", request->jobs, "Worker processes (default: one per core)")->check(CLI::PositiveNumber);
+        ->check(finiteAboveZero());
+    cmd->add_option("--jobs", request->jobs, "Worker processes (default and cap: one per core)")
+        ->check(wholeNumberFromOne());
     const LeafPhotoStep maskPhotosFirst = addLeafPhotoOptions(*cmd);
     cmd->callback([request, maskPhotosFirst] {
         LeafJobRequest run = *request;

@@ -2,6 +2,7 @@
 #include "image_files.h"
 
 #include "atomic_file.h"
+#include "image_header.h"
 #include "subcommand_io.h"
 
 #include <fcntl.h>
@@ -27,6 +28,14 @@ constexpr std::array<const char*, 7> kImageExtensions = {".png", ".tif", ".tiff"
 constexpr unsigned char kJpegSignature[] = {0xFF, 0xD8, 0xFF};
 constexpr int kColourChannels = 3;
 constexpr double k16To8BitScale = 1.0 / 257.0;
+// A colour photograph, read as a mask, is plant nearly everywhere and in many colours;
+// a mask, even a coloured or JPEG-compressed one, has a dark background. The bundled
+// greenhouse photographs: plant over 94 % of the frame, 1,900 to 3,400 colours; masks:
+// under 6 % of the frame. Colours are counted at 5 bits per channel.
+constexpr double kPhotoMinPlantShare = 0.5;
+constexpr std::size_t kPhotoMinColours = 256;
+constexpr int kColourLevelShift = 3;
+constexpr std::size_t kColourBins = 1u << (3 * (8 - kColourLevelShift));
 
 struct DecodedImage {
     cv::Mat pixels;  // as stored: any depth, 1, 3 or 4 channels
@@ -74,9 +83,19 @@ private:
     int saved_;
 };
 
-DecodedImage decodeBytes(const std::vector<unsigned char>& bytes)
+// Refuses an image whose header states more than maxPixels, before any pixel is decoded.
+void requireHeaderSizeAtMost(const std::vector<unsigned char>& bytes, long long maxPixels)
+{
+    const std::optional<HeaderSize> size = readHeaderSize(bytes);
+    if (size && size->width * size->height > maxPixels)
+        throw std::runtime_error("too large: " + std::to_string(size->width) + " x " + std::to_string(size->height) +
+                                 " pixels, more than the " + std::to_string(maxPixels) + " this command takes");
+}
+
+DecodedImage decodeBytes(const std::vector<unsigned char>& bytes, long long maxPixels)
 {
     if (bytes.empty()) throw std::runtime_error("empty file");
+    requireHeaderSizeAtMost(bytes, maxPixels);
     DecodedImage image;
     image.jpeg = isJpeg(bytes);
     try {
@@ -90,10 +109,10 @@ DecodedImage decodeBytes(const std::vector<unsigned char>& bytes)
 }
 
 // Every reading failure names the file.
-DecodedImage decodeFile(const std::filesystem::path& path)
+DecodedImage decodeFile(const std::filesystem::path& path, long long maxPixels = kMaxImagePixels)
 {
     try {
-        return decodeBytes(readBytes(path));
+        return decodeBytes(readBytes(path), maxPixels);
     } catch (const std::runtime_error& e) {
         throw std::runtime_error(path.string() + ": " + e.what());
     }
@@ -129,6 +148,23 @@ cv::Mat to8Bit(const cv::Mat& pixels)
     const double scale = pixels.depth() == CV_16U ? k16To8BitScale : 1.0;
     pixels.convertTo(converted, CV_MAKETYPE(CV_8U, pixels.channels()), scale);
     return converted;
+}
+
+std::size_t distinctColours(const cv::Mat& colour8)
+{
+    std::vector<bool> seen(kColourBins);
+    std::size_t count = 0;
+    for (int y = 0; y < colour8.rows; ++y) {
+        const cv::Vec3b* row = colour8.ptr<cv::Vec3b>(y);
+        for (int x = 0; x < colour8.cols; ++x) {
+            std::size_t bin = 0;
+            for (int c = 0; c < kColourChannels; ++c)
+                bin = (bin << (8 - kColourLevelShift)) | static_cast<std::size_t>(row[x][c] >> kColourLevelShift);
+            count += seen[bin] ? 0 : 1;
+            seen[bin] = true;
+        }
+    }
+    return count;
 }
 
 namespace fs = std::filesystem;
@@ -175,9 +211,20 @@ void makeNamesUnique(std::vector<ImageInput>& images)
 
 }  // namespace
 
-cv::Mat readPlantMask(const std::filesystem::path& path)
+bool looksLikeColourPhotograph(const cv::Mat& pixels)
 {
-    const DecodedImage image = decodeFile(path);
+    const cv::Mat colour = to8Bit(withoutAlpha(pixels));
+    if (colour.channels() != kColourChannels || colour.empty()) return false;
+    const double plantShare = static_cast<double>(cv::countNonZero(brightestChannel(colour))) / colour.total();
+    return plantShare >= kPhotoMinPlantShare && distinctColours(colour) >= kPhotoMinColours;
+}
+
+cv::Mat readPlantMask(const std::filesystem::path& path, long long maxPixels)
+{
+    const DecodedImage image = decodeFile(path, maxPixels);
+    if (looksLikeColourPhotograph(image.pixels))
+        throw std::runtime_error(path.string() + ": looks like a colour photograph, not a mask; make a mask with "
+                                 "`leafkit mask PHOTO --preset NAME` or run `leafkit leaves --photo PRESET`");
     const cv::Mat brightest = brightestChannel(image.pixels);
     cv::Mat mask;
     if (image.jpeg)
@@ -186,6 +233,8 @@ cv::Mat readPlantMask(const std::filesystem::path& path)
         cv::compare(brightest, 0, mask, cv::CMP_NE);
     return mask;
 }
+
+cv::Mat readPlantMask(const std::filesystem::path& path) { return readPlantMask(path, kMaxImagePixels); }
 
 cv::Mat readGrayImage(const std::filesystem::path& path)
 {

@@ -16,9 +16,21 @@ namespace leafkit {
 // lossy compression leaves small nonzero values in the background near edges.
 constexpr int kJpegPlantLevel = 128;
 
+// The readers refuse an image whose header states more pixels than this (OpenCV's own
+// ceiling), before decoding it.
+constexpr long long kMaxImagePixels = 1LL << 30;
+
 // 8-bit one-channel 0/255 mask: 255 where any colour channel is nonzero (alpha is
 // ignored), or for JPEG files where the brightest channel is at least kJpegPlantLevel.
-cv::Mat readPlantMask(const std::filesystem::path& path);
+// Refuses images above maxPixels (checked in the header, before decoding) and colour
+// photographs (looksLikeColourPhotograph), each with one line naming the file.
+cv::Mat readPlantMask(const std::filesystem::path& path, long long maxPixels);
+cv::Mat readPlantMask(const std::filesystem::path& path);  // at most kMaxImagePixels
+
+// True when decoded pixels (any depth, with or without alpha) look like a colour
+// photograph rather than a mask: colour, nonzero over at least half the frame, and in
+// 256 or more distinct colours. Masks have a dark background.
+bool looksLikeColourPhotograph(const cv::Mat& pixels);
 
 // 8-bit one-channel image with the file's raw values (gray levels, skeleton marks,
 // labels). Colour files are converted to gray; 16-bit values are scaled to 8 bits.

@@ -2,6 +2,7 @@
 #include "leaf_job.h"
 
 #include "image_files.h"
+#include "velkleaf.h"
 
 #include <opencv2/imgcodecs.hpp>
 
@@ -10,6 +11,9 @@
 
 namespace leafkit {
 namespace {
+
+// A mask narrower or lower than this cannot show a plant with leaves.
+constexpr int kMinPlantSide = 32;
 
 std::vector<unsigned char> overviewPng(const leafhost::LeafExtraction& result, int rows, int cols)
 {
@@ -24,11 +28,25 @@ std::vector<unsigned char> overviewPng(const leafhost::LeafExtraction& result, i
     return png;
 }
 
+// What makes a mask unable to show a plant, though it can be analysed.
+std::vector<std::string> maskWarnings(const cv::Mat& mask)
+{
+    std::vector<std::string> warnings;
+    if (mask.rows < kMinPlantSide || mask.cols < kMinPlantSide)
+        warnings.push_back("too small to hold a plant: " + std::to_string(mask.cols) + " x " +
+                           std::to_string(mask.rows) + " pixels, under " + std::to_string(kMinPlantSide) +
+                           " on a side");
+    if (static_cast<std::size_t>(cv::countNonZero(mask)) == mask.total())
+        warnings.push_back("no background: every pixel is plant, so the mask shows no plant outline");
+    return warnings;
+}
+
 void analyse(ImageOutcome& outcome)
 {
-    const cv::Mat mask = readPlantMask(outcome.input);
+    const cv::Mat mask = readPlantMask(outcome.input, VELKLEAF_MAX_PIXELS);
     outcome.rows = mask.rows;
     outcome.cols = mask.cols;
+    outcome.warnings = maskWarnings(mask);
     try {
         const leafhost::LeafExtraction result = leafhost::extractLeaves(mask.data, mask.rows, mask.cols);
         outcome.leaves = result.leaves;
@@ -50,6 +68,7 @@ ImageOutcome analyseImage(const std::string& input)
     } catch (const std::exception& e) {
         outcome.error = e.what();
         outcome.leaves.clear();
+        outcome.warnings.clear();
         outcome.overviewPng.clear();
     }
     return outcome;

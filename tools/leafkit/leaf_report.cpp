@@ -38,7 +38,8 @@ std::string imageTable(const AnalysedImage& image, std::optional<double> pixelSi
             << fixed(leaf.baseAngle, 1) << "°" << std::setw(12) << fixed(leaf.chordAngle, 1) << "°" << std::setw(13)
             << length(leaf.leafLength) << std::setw(14) << length(leaf.chordLength) << '\n';
     }
-    out << "  overview: " << image.overview << '\n';
+    for (const std::string& warning : o.warnings) out << "  warning: " << warning << '\n';
+    out << "  overview: " << (image.overview.empty() ? std::string("none") : image.overview) << '\n';
     return out.str();
 }
 

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <fstream>
 #include <iostream>
 #include <stdexcept>
 #include <thread>
@@ -25,20 +27,41 @@ namespace fs = std::filesystem;
 constexpr const char* kCsvName = "leaves.csv";
 constexpr const char* kJsonName = "leaves.json";
 
-int defaultJobs()
+int coreCount()
 {
     const unsigned cores = std::thread::hardware_concurrency();
     return cores > 0 ? static_cast<int>(cores) : 1;
 }
 
-// Writes the image's overview beside the tables; a failure fails the image.
+// MemAvailable from /proc/meminfo, in bytes; none where the kernel does not say.
+std::optional<std::uint64_t> availableMemory()
+{
+    std::ifstream meminfo("/proc/meminfo");
+    std::string key, unit;
+    std::uint64_t kib = 0;
+    while (meminfo >> key >> kib >> unit)
+        if (key == "MemAvailable:") return kib * 1024;
+    return std::nullopt;
+}
+
+// A worker beyond the cores only waits for one, and each needs room for its image.
+int workerCount(int requested)
+{
+    int workers = requested > 0 ? std::min(requested, coreCount()) : coreCount();
+    if (const auto memory = availableMemory())
+        workers = static_cast<int>(std::min<std::uint64_t>(workers, std::max<std::uint64_t>(1, *memory / kLeafWorkerMemory)));
+    return workers;
+}
+
+// The overview is an output of its own: when it cannot be written the image keeps its
+// measures, with a warning that says why.
 void writeOverview(AnalysedImage& image, const fs::path& out, const std::string& name)
 {
     try {
         writeFileAtomically(out / name, image.outcome.overviewPng);
         image.overview = name;
     } catch (const std::exception& e) {
-        image.outcome.error = image.outcome.input + ": " + e.what();
+        image.outcome.warnings.push_back(std::string("no overview: ") + e.what());
     }
     image.outcome.overviewPng.clear();
 }
@@ -49,6 +72,45 @@ ImageOutcome workerFailure(const std::string& input, const std::string& failure)
     crashed.input = input;
     crashed.error = input + ": " + failure;
     return crashed;
+}
+
+// Writes both tables; each one that cannot be written is said on stderr. False when any failed.
+bool writeTables(const RunReport& report, const fs::path& out)
+{
+    bool written = true;
+    const auto write = [&](const char* name, const std::string& text) {
+        try {
+            writeFileAtomically(out / name, text);
+        } catch (const std::exception& e) {
+            std::cerr << "leafkit: " << e.what() << "; the measures are not saved in it\n";
+            written = false;
+        }
+    };
+    write(kCsvName, leafhost::leafCsv(report));
+    write(kJsonName, leafhost::leafJsonText(report));
+    return written;
+}
+
+bool hasProblems(const AnalysedImage& image)
+{
+    return !image.outcome.error.empty() || !image.outcome.warnings.empty();
+}
+
+// After an interruption: the tables hold the images finished so far, and one line says so.
+[[noreturn]] void endInterrupted(RunReport& report, const std::vector<bool>& finished, const fs::path& out,
+                                 const DeferredInterrupts& interrupts)
+{
+    const std::size_t total = report.images.size();
+    std::vector<AnalysedImage> done;
+    for (std::size_t i = 0; i < total; ++i)
+        if (finished[i]) done.push_back(std::move(report.images[i]));
+    report.images = std::move(done);
+    const bool saved = writeTables(report, out);
+    std::cerr << "leafkit: interrupted after " << report.images.size() << " of " << total << " images; "
+              << (saved ? "their results are in " + (out / kCsvName).string() + " and " + (out / kJsonName).string()
+                        : std::string("their overviews are kept"))
+              << "; run the same command again for all " << total << '\n';
+    interrupts.endWithSignal();
 }
 
 }  // namespace
@@ -71,27 +133,31 @@ int runLeafJob(const LeafJobRequest& request)
     RunReport report;
     if (request.pixelSizeMm > 0) report.pixelSizeMm = request.pixelSizeMm;
     report.images.resize(inputs.images.size());
+    std::vector<bool> finished(inputs.images.size(), false);
     RunPresenter presenter(inputs.images.size(), report.pixelSizeMm, request.alwaysTables || isatty(STDOUT_FILENO));
+    const DeferredInterrupts interrupts;
     runInWorkerProcesses(
-        inputs.images.size(), request.jobs > 0 ? request.jobs : defaultJobs(),
+        inputs.images.size(), workerCount(request.jobs),
         [&](std::size_t i) { return leafhost::encodeOutcome(analyseImage(inputs.images[i].path)); },
         [&](std::size_t i, std::string result, const std::string& failure) {
             AnalysedImage& image = report.images[i];
             image.outcome = failure.empty() ? leafhost::decodeOutcome(result) : workerFailure(inputs.images[i].path, failure);
             if (image.outcome.error.empty() && request.adjustOutcome) request.adjustOutcome(image.outcome);
             if (image.outcome.error.empty()) writeOverview(image, out, leafhost::overviewFileName(inputs.images[i].name));
+            finished[i] = true;
             presenter.show(i, image);
-        });
+        },
+        [&] { return interrupts.signal() != 0; });
     presenter.finish();
     report.runDate = utcTimestamp();
-    writeFileAtomically(out / kCsvName, leafCsv(report));
-    writeFileAtomically(out / kJsonName, leafJsonText(report));
+    if (interrupts.signal() != 0) endInterrupted(report, finished, out, interrupts);
+    const bool saved = writeTables(report, out);
 
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     printSummary(report, inputs.errors.size(), out / kCsvName, out / kJsonName, seconds);
-    const bool anyFailed = !inputs.errors.empty() || std::any_of(report.images.begin(), report.images.end(),
-                                                                 [](const AnalysedImage& i) { return !i.outcome.error.empty(); });
-    return anyFailed ? kExitFailure : 0;
+    if (interrupts.signal() != 0) interrupts.endWithSignal();
+    const bool anyProblem = !saved || !inputs.errors.empty() || std::any_of(report.images.begin(), report.images.end(), hasProblems);
+    return anyProblem ? kExitFailure : 0;
 }
 
 }  // namespace leafkit

@@ -4,6 +4,7 @@
 // `leafkit leaves` and `leafkit demo` both run it.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,19 +15,26 @@ struct ImageOutcome;
 
 namespace leafkit {
 
+// Memory set aside per worker process when capping --jobs: a 5-megapixel mask peaks
+// at about 160 MB resident and the extraction reserves 440 MB.
+constexpr std::uint64_t kLeafWorkerMemory = std::uint64_t{512} << 20;
+
 struct LeafJobRequest {
     std::vector<std::string> inputs;  // image files and folders
     std::string outDir;
     double pixelSizeMm = 0.0;         // 0: lengths in pixels only
-    int jobs = 0;                     // 0: one worker per core
+    int jobs = 0;                     // 0: one worker per core; capped at the cores and at the
+                                      // available memory over kLeafWorkerMemory
     bool alwaysTables = false;        // print the per-image tables even when stdout is no terminal
     // Applied in this process to each analysed image before it is shown and written
     // (`leaves --photo --side-view-frame` brings results back to photo pixels); may be empty.
     std::function<void(leafhost::ImageOutcome&)> adjustOutcome;
 };
 
-// Returns the exit status: 0 when every image was analysed, else kExitFailure. Throws
-// std::runtime_error when the run cannot start (the output folder cannot be made).
+// Returns the exit status: 0 when every image was analysed without a warning and both
+// tables were written, else kExitFailure. Throws std::runtime_error when the run cannot
+// start (the output folder cannot be made). On SIGINT, SIGTERM or SIGHUP it stops, writes
+// the tables of the images finished so far, says so in one line and ends with that signal.
 int runLeafJob(const LeafJobRequest& request);
 
 }  // namespace leafkit

@@ -30,6 +30,11 @@ void RunPresenter::show(std::size_t index, const AnalysedImage& image)
         } else if (tables_) {
             bar_.clear();
             std::cout << imageTable(next, pixelSizeMm_) << '\n' << std::flush;
+        } else {
+            for (const std::string& warning : next.outcome.warnings) {
+                bar_.clear();
+                std::cerr << "leafkit: " << next.outcome.input << ": warning: " << warning << '\n';
+            }
         }
     }
     bar_.advance();
@@ -40,17 +45,18 @@ void RunPresenter::finish() { bar_.clear(); }
 void printSummary(const RunReport& report, std::size_t inputErrors, const std::filesystem::path& csv,
                   const std::filesystem::path& json, double seconds)
 {
-    std::size_t failed = inputErrors, leaves = 0, analysed = 0;
+    std::size_t failed = inputErrors, leaves = 0, analysed = 0, warned = 0;
     for (const AnalysedImage& image : report.images) {
         if (!image.outcome.error.empty()) {
             ++failed;
             continue;
         }
         ++analysed;
+        warned += image.outcome.warnings.empty() ? 0 : 1;
         leaves += image.outcome.leaves.size();
     }
     std::cerr << "leafkit: " << analysed << " image" << (analysed == 1 ? "" : "s") << " analysed, " << leaves
-              << " leaves found, " << failed << " failed, in " << std::fixed << std::setprecision(1) << seconds
+              << " leaves found, " << failed << " failed, " << warned << " with warnings, in " << std::fixed << std::setprecision(1) << seconds
               << " s; results in " << csv.string() << " and " << json.string() << '\n';
 }
 

@@ -15,7 +15,8 @@ namespace leafkit {
 
 class RunPresenter {
 public:
-    // tables: print each analysed image's table on stdout; errors always go to stderr.
+    // tables: print each analysed image's table, with its warnings, on stdout; errors
+    // always go to stderr, and so do warnings when there are no tables.
     RunPresenter(std::size_t imageCount, std::optional<double> pixelSizeMm, bool tables);
 
     // The image at index is done; shows it and every done image before it not yet shown.
@@ -33,7 +34,7 @@ private:
     std::size_t shown_ = 0;
 };
 
-// One line on stderr: images analysed, leaves found, failures, time, and where the tables went.
+// One line on stderr: images analysed, leaves found, failures, warnings, time, and where the tables went.
 void printSummary(const RunReport& report, std::size_t inputErrors, const std::filesystem::path& csv,
                   const std::filesystem::path& json, double seconds);
 

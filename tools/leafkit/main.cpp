@@ -3,12 +3,14 @@
 // (`leafkit leaves`) is the main job; every other subcommand runs one library
 // operation on image files and prints its scalar results as JSON.
 #include "atomic_file.h"
+#include "option_checks.h"
 #include "subcommand_registry.h"
 
 #include <leafkit_version.h>
 
 #include <CLI/CLI.hpp>
 
+#include <csignal>
 #include <exception>
 #include <iostream>
 #include <set>
@@ -46,6 +48,8 @@ std::string builtLibraries()
 int main(int argc, char** argv)
 {
     leafkit::installTemporaryFileCleanup();
+    // A write past the file size limit then fails (EFBIG) and is reported like a full disk.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     CLI::App app{"leafkit: maize plant phenotyping from side-view plant masks.\n"
                  "Main job: `leafkit leaves IMAGE...` extracts every leaf (tip, base, angles,\n"
@@ -54,6 +58,7 @@ int main(int argc, char** argv)
     app.set_version_flag("--version", std::string("leafkit ") + LEAFKIT_VERSION);
     app.footer(std::string(kConventions) + "\nLibraries in this build: " + builtLibraries() + ".");
     app.require_subcommand(1);
+    leafkit::reportParseErrorsOnOneLine(app);
     for (const auto& subcommand : leafkit::registeredSubcommands()) subcommand.attach(app);
 
     try {

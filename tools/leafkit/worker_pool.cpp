@@ -21,6 +21,8 @@
 namespace leafkit {
 namespace {
 
+constexpr int kParentDecidedSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
 // Every message on a pipe is a 64-bit length (or task index) in host byte order,
 // followed by that many bytes for a result.
 using Word = std::uint64_t;
@@ -66,6 +68,7 @@ Worker spawnWorker(const std::vector<Worker>& others, const WorkerTask& task)
     const pid_t pid = fork();
     if (pid < 0) throw std::runtime_error(std::string("cannot start a worker process: ") + std::strerror(errno));
     if (pid == 0) {
+        for (const int signalNumber : kParentDecidedSignals) std::signal(signalNumber, SIG_IGN);
         // A worker must hold no other worker's pipe ends, or they would never see end of file.
         for (const Worker& other : others)
             for (const int fd : {other.taskFd, other.resultFd})
@@ -105,8 +108,8 @@ std::string reapWorker(Worker& worker)
 
 class Pool {
 public:
-    Pool(std::size_t taskCount, const WorkerTask& task, const WorkerResult& onResult)
-        : taskCount_(taskCount), task_(task), onResult_(onResult)
+    Pool(std::size_t taskCount, const WorkerTask& task, const WorkerResult& onResult, const StopRequested& stop)
+        : taskCount_(taskCount), task_(task), onResult_(onResult), stop_(stop)
     {
     }
 
@@ -116,10 +119,14 @@ public:
             workers_.push_back(spawnWorker(workers_, task_));
             assignNext(workers_.back());
         }
-        while (std::any_of(workers_.begin(), workers_.end(), [](const Worker& w) { return w.task.has_value(); }))
+        while (!stop_() &&
+               std::any_of(workers_.begin(), workers_.end(), [](const Worker& w) { return w.task.has_value(); }))
             collectOne();
-        for (Worker& worker : workers_)
-            if (worker.pid > 0) reapWorker(worker);
+        for (Worker& worker : workers_) {
+            if (worker.pid <= 0) continue;
+            if (worker.task) kill(worker.pid, SIGKILL);
+            reapWorker(worker);
+        }
     }
 
 private:
@@ -127,7 +134,7 @@ private:
     void assignNext(Worker& worker)
     {
         worker.task.reset();
-        if (next_ >= taskCount_) {
+        if (next_ >= taskCount_ || stop_()) {
             closeWorkerPipes(worker);  // end of file: the worker exits
             return;
         }
@@ -174,7 +181,7 @@ private:
         worker.task.reset();
         const std::string reason = reapWorker(worker);
         if (lost) onResult_(*lost, "", reason);
-        if (next_ < taskCount_) {
+        if (next_ < taskCount_ && !stop_()) {
             worker = spawnWorker(workers_, task_);
             assignNext(worker);
         }
@@ -183,6 +190,7 @@ private:
     std::size_t taskCount_;
     const WorkerTask& task_;
     const WorkerResult& onResult_;
+    const StopRequested& stop_;
     std::vector<Worker> workers_;
     std::size_t next_ = 0;
 };
@@ -201,12 +209,13 @@ private:
 
 }  // namespace
 
-void runInWorkerProcesses(std::size_t taskCount, int workers, const WorkerTask& task, const WorkerResult& onResult)
+void runInWorkerProcesses(std::size_t taskCount, int workers, const WorkerTask& task, const WorkerResult& onResult,
+                          const StopRequested& stop)
 {
     if (taskCount == 0) return;
     const int count = static_cast<int>(std::clamp<std::size_t>(static_cast<std::size_t>(std::max(workers, 1)), 1, taskCount));
     const IgnoreBrokenPipes ignoreBrokenPipes;
-    Pool(taskCount, task, onResult).run(count);
+    Pool(taskCount, task, onResult, stop).run(count);
 }
 
 }  // namespace leafkit

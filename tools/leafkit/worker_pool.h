@@ -16,9 +16,15 @@ using WorkerTask = std::function<std::string(std::size_t index)>;
 // worker returned a result, else it says how the worker ended.
 using WorkerResult = std::function<void(std::size_t index, std::string result, const std::string& failure)>;
 
+// Asked after every result and every signal; true ends the run early: busy workers
+// are killed and their tasks, like those not yet handed out, get no result.
+using StopRequested = std::function<bool()>;
+
 // Runs tasks 0 .. taskCount - 1 on `workers` forked processes (at least one, at most
-// taskCount), handing each idle worker the next index in order. Call only while the
-// process has a single thread.
-void runInWorkerProcesses(std::size_t taskCount, int workers, const WorkerTask& task, const WorkerResult& onResult);
+// taskCount), handing each idle worker the next index in order. Workers ignore SIGINT,
+// SIGTERM and SIGHUP (a Ctrl-C reaches the whole process group): the parent decides,
+// through stop. Call only while the process has a single thread.
+void runInWorkerProcesses(std::size_t taskCount, int workers, const WorkerTask& task, const WorkerResult& onResult,
+                          const StopRequested& stop = [] { return false; });
 
 }  // namespace leafkit
