@@ -8,15 +8,20 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cmath>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,8 +39,16 @@ const std::vector<std::string> kCsvHeader = {"image", "leaf", "tip_x", "tip_y", 
 constexpr double kTipTolerance = 15.0;
 
 struct CliRun {
-    int status = -1;
+    int status = -1;  // exit status, -1 when ended by a signal
     std::string out, err;
+    int signal = 0;   // the signal that ended it, 0 when it exited
+};
+
+// A leafkit process started with fork and exec; its stderr comes through a pipe, so
+// that a file size limit on the process does not cut its messages short.
+struct StartedRun {
+    pid_t pid = -1;
+    int stderrFd = -1;
 };
 
 std::string slurp(const fs::path& path)
@@ -100,6 +113,61 @@ protected:
                                     path("stdout.txt").string() + "' 2>'" + path("stderr.txt").string() + "'";
         const int raw = std::system(command.c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(path("stdout.txt")), slurp(path("stderr.txt"))};
+    }
+
+    StartedRun startLeafkit(const std::vector<std::string>& arguments, rlim_t fileSizeLimit = RLIM_INFINITY) const
+    {
+        std::vector<std::string> words = {"leafkit"};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        const std::string stdoutPath = path("stdout.txt").string();
+        int errors[2];
+        if (pipe(errors) != 0) return {};
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int out = open(stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(out, STDOUT_FILENO);
+            dup2(errors[1], STDERR_FILENO);
+            close(errors[0]);
+            close(errors[1]);
+            const rlimit limit{fileSizeLimit, fileSizeLimit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            execv(LEAFKIT_CLI, argv.data());
+            _exit(127);
+        }
+        close(errors[1]);
+        return {pid, errors[0]};
+    }
+
+    CliRun finishLeafkit(const StartedRun& started) const
+    {
+        CliRun run;
+        char buffer[4096];
+        for (ssize_t got; (got = read(started.stderrFd, buffer, sizeof buffer)) > 0;) run.err.append(buffer, got);
+        close(started.stderrFd);
+        int status = 0;
+        waitpid(started.pid, &status, 0);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+        run.out = slurp(path("stdout.txt"));
+        return run;
+    }
+
+    // `leaves` on eight plants with one worker, sent signalNumber once the first overview
+    // is written, while the others are still to come.
+    CliRun interruptAfterFirstOverview(int signalNumber) const
+    {
+        std::vector<std::string> arguments = {"leaves", "--out", path("out").string(), "--jobs", "1"};
+        for (int i = 0; i < 8; ++i) {
+            plant("p" + std::to_string(i) + ".png", 4, 20 + i);
+            arguments.push_back(path("p" + std::to_string(i) + ".png").string());
+        }
+        const StartedRun started = startLeafkit(arguments);
+        for (int wait = 0; wait < 3000 && !fs::exists(path("out") / "p0_overview.png"); ++wait) usleep(10'000);
+        kill(started.pid, signalNumber);
+        return finishLeafkit(started);
     }
 
     Json leafkitJson(const std::string& arguments) const
@@ -214,7 +282,8 @@ TEST_F(Cli, BrokenFileInABatchFailsAloneWithOneLineAndNoPartialFile)
     const std::string png = slurp(path("first.png"));
     std::ofstream(path("cut.png"), std::ios::binary) << png.substr(0, png.size() / 2);
     plant("last.png", 4, 2);
-    // An overview that cannot be written (a folder is in its place) fails its image alone.
+    // An overview that cannot be written (a folder is in its place) costs that overview
+    // alone: the image keeps its measured rows, with a warning.
     plant("blocked.png", 3, 4);
     fs::create_directories(path("out") / "blocked_overview.png");
 
@@ -232,12 +301,14 @@ TEST_F(Cli, BrokenFileInABatchFailsAloneWithOneLineAndNoPartialFile)
     EXPECT_EQ(errors[0], "leafkit: " + path("broken.png").string() + unreadable);
     EXPECT_EQ(errors[1], "leafkit: " + path("missing.png").string() + ": no such file");
     EXPECT_EQ(errors[2], "leafkit: " + path("cut.png").string() + unreadable);
-    EXPECT_NE(errors[3].find(path("blocked.png").string() + ": cannot write"), std::string::npos) << errors[3];
+    EXPECT_NE(errors[3].find(path("blocked.png").string() + ": warning: no overview: cannot write"), std::string::npos)
+        << errors[3];
 
     std::vector<std::string> imagesInCsv;
     for (const auto& row : readCsv(path("out") / "leaves.csv"))
         if (imagesInCsv.empty() || imagesInCsv.back() != row[0]) imagesInCsv.push_back(row[0]);
-    EXPECT_EQ(imagesInCsv, (std::vector<std::string>{"image", path("first.png").string(), path("last.png").string()}));
+    EXPECT_EQ(imagesInCsv, (std::vector<std::string>{"image", path("first.png").string(), path("blocked.png").string(),
+                                                     path("last.png").string()}));
     const Json json = Json::parse(slurp(path("out") / "leaves.json"));
     EXPECT_EQ(json.at("images").size(), 6u);
     EXPECT_TRUE(json.at("images").at(1).contains("error"));
@@ -253,38 +324,189 @@ TEST_F(Cli, BrokenFileInABatchFailsAloneWithOneLineAndNoPartialFile)
     EXPECT_EQ(overview.channels(), 3);
 }
 
-TEST_F(Cli, InterruptedRunLeavesOnlyWholeFiles)
+TEST_F(Cli, InterruptedRunWritesTheTablesOfTheImagesFinished)
 {
-    std::vector<std::string> arguments = {"leafkit", "leaves", "--out", path("out").string(), "--jobs", "1"};
-    for (int i = 0; i < 8; ++i) {
-        plant("p" + std::to_string(i) + ".png", 4, 20 + i);
-        arguments.push_back(path("p" + std::to_string(i) + ".png").string());
-    }
-    std::vector<char*> argv;
-    for (auto& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        execv(LEAFKIT_CLI, argv.data());
-        _exit(127);
-    }
-    // Interrupt once the first overview is written, while the others are still to come.
-    for (int wait = 0; wait < 3000 && !fs::exists(path("out") / "p0_overview.png"); ++wait) usleep(10'000);
-    kill(pid, SIGINT);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the run was already over";
-    EXPECT_EQ(WTERMSIG(status), SIGINT);
-    EXPECT_FALSE(fs::exists(path("out") / "leaves.csv"));
-    EXPECT_FALSE(fs::exists(path("out") / "leaves.json"));
+    const CliRun run = interruptAfterFirstOverview(SIGINT);
+    ASSERT_EQ(run.signal, SIGINT) << "the run was already over: " << run.err;
+    EXPECT_NE(run.err.find("leafkit: interrupted after "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(" of 8 images; their results are in "), std::string::npos) << run.err;
+    // The tables hold exactly the images whose overviews were written, all of them whole.
+    std::set<std::string> overviews, inCsv, inJson;
     for (const auto& entry : fs::directory_iterator(path("out"))) {
         const std::string name = entry.path().filename().string();
         EXPECT_NE(name[0], '.') << "temporary file left: " << name;
+        if (entry.path().extension() != ".png") continue;
+        EXPECT_EQ(cv::imread(entry.path().string()).size(), cv::Size(2048, 2448)) << name;
+        overviews.insert(name.substr(0, name.find("_overview.png")));
+    }
+    const auto csv = readCsv(path("out") / "leaves.csv");
+    for (std::size_t i = 1; i < csv.size(); ++i) inCsv.insert(fs::path(csv[i][0]).stem().string());
+    const Json json = Json::parse(slurp(path("out") / "leaves.json"));
+    for (const Json& image : json.at("images"))
+        inJson.insert(fs::path(image.at("input").get<std::string>()).stem().string());
+    EXPECT_FALSE(overviews.empty());
+    EXPECT_LT(overviews.size(), 8u);
+    EXPECT_EQ(inCsv, overviews);
+    EXPECT_EQ(inJson, overviews);
+    EXPECT_NE(run.err.find("interrupted after " + std::to_string(overviews.size()) + " of 8"), std::string::npos);
+}
+
+TEST_F(Cli, KilledRunLeavesOnlyWholeFilesUnderTheirNames)
+{
+    const CliRun run = interruptAfterFirstOverview(SIGKILL);
+    ASSERT_EQ(run.signal, SIGKILL);
+    EXPECT_FALSE(fs::exists(path("out") / "leaves.csv"));
+    EXPECT_FALSE(fs::exists(path("out") / "leaves.json"));
+    // SIGKILL cannot be caught: a hidden temporary may remain, never a cut file under an output's name.
+    for (const auto& entry : fs::directory_iterator(path("out"))) {
+        const std::string name = entry.path().filename().string();
+        if (name[0] == '.') continue;
         EXPECT_EQ(cv::imread(entry.path().string()).size(), cv::Size(2048, 2448)) << name;
     }
+}
+
+// ---- the command line under faults ------------------------------------------------
+
+std::uint32_t crc32(const std::string& bytes)
+{
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const unsigned char byte : bytes) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+std::string bigEndian32(std::uint32_t value)
+{
+    return {static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
+            static_cast<char>(value)};
+}
+
+std::string pngChunk(const std::string& type, const std::string& data)
+{
+    return bigEndian32(static_cast<std::uint32_t>(data.size())) + type + data + bigEndian32(crc32(type + data));
+}
+
+// A valid PNG header stating width x height 8-bit gray pixels, and no pixel data.
+void writePngHeaderOnly(const fs::path& file, std::uint32_t width, std::uint32_t height)
+{
+    const std::string header = bigEndian32(width) + bigEndian32(height) + std::string("\x08\x00\x00\x00\x00", 5);
+    std::ofstream(file, std::ios::binary) << std::string("\x89PNG\r\n\x1a\n", 8) << pngChunk("IHDR", header)
+                                          << pngChunk("IEND", "");
+}
+
+struct FaultCase {
+    const char* what;
+    std::vector<std::string> arguments;  // "@name" is the file name in the test folder
+    int status;
+    const char* message;                 // a fragment of stderr and stdout together
+    std::vector<std::string> mustNotExist, mustExist;
+    rlim_t fileSizeLimit = RLIM_INFINITY;
+};
+
+constexpr int kExitParseError = 105;  // CLI11's status for a refused option value
+const char* const kPhoto = "@photo.jpg";
+
+const FaultCase kFaultCases[] = {
+    {"colour photograph given to leaves", {"leaves", kPhoto, "--out", "@out"}, 1,
+     "photo.jpg: looks like a colour photograph, not a mask; make a mask with `leafkit mask PHOTO --preset NAME` "
+     "or run `leafkit leaves --photo PRESET`",
+     {"@out/photo_overview.png"}, {"@out/leaves.json"}},
+    {"colour photograph given to skeleton", {"skeleton", kPhoto, "@skeleton.png"}, 1,
+     "photo.jpg: looks like a colour photograph, not a mask", {"@skeleton.png"}, {}},
+    {"colour photograph given to envelope", {"envelope", kPhoto, "--hull", "@hull.png"}, 1,
+     "photo.jpg: looks like a colour photograph, not a mask", {"@hull.png"}, {}},
+    {"pixel size nan", {"leaves", "@plant.png", "--out", "@out", "--px-size", "nan"}, kExitParseError,
+     "leafkit: --px-size: must be a finite number above 0 (got nan)\n", {"@out"}, {}},
+    {"pixel size -1", {"leaves", "@plant.png", "--out", "@out", "--px-size", "-1"}, kExitParseError,
+     "leafkit: --px-size: must be a finite number above 0 (got -1)\n", {"@out"}, {}},
+    {"pixel size inf", {"leaves", "@plant.png", "--out", "@out", "--px-size", "inf"}, kExitParseError,
+     "leafkit: --px-size: must be a finite number above 0 (got inf)\n", {"@out"}, {}},
+    {"no workers", {"leaves", "@plant.png", "--out", "@out", "--jobs", "0"}, kExitParseError,
+     "leafkit: --jobs: must be a whole number, 1 or more (got 0)\n", {"@out"}, {}},
+    {"a thousand workers", {"leaves", "@plant.png", "--out", "@out", "--jobs", "1000"}, 0,
+     "1 image analysed, 4 leaves found, 0 failed, 0 with warnings", {}, {"@out/plant_overview.png"}},
+    {"the help says how workers are capped", {"leaves", "--help"}, 0,
+     "--jobs is capped at the number of cores and at one worker per 512 MiB of available", {}, {}},
+    {"an all-white mask", {"leaves", "@white.png", "--out", "@out"}, 1,
+     "white.png: warning: no background: every pixel is plant", {}, {"@out/leaves.json"}},
+    {"a 1 x 1 mask", {"leaves", "@one.png", "--out", "@out"}, 1,
+     "one.png: warning: too small to hold a plant: 1 x 1 pixels, under 32 on a side", {}, {"@out/leaves.json"}},
+    {"a PNG claiming 100,000 x 100,000 pixels", {"leaves", "@huge.png", "--out", "@out"}, 1,
+     "huge.png: too large: 100000 x 100000 pixels, more than the 536870911 this command takes",
+     {"@out/huge_overview.png"}, {"@out/leaves.json"}},
+    {"a PNG claiming 25,000 x 25,000 pixels, refused before decoding", {"leaves", "@big.png", "--out", "@out"}, 1,
+     "big.png: too large: 25000 x 25000 pixels", {"@out/big_overview.png"}, {}},
+    {"the same to envelope", {"envelope", "@huge.png"}, 1,
+     "huge.png: too large: 100000 x 100000 pixels, more than the 1073741824 this command takes", {}, {}},
+    {"a disk too full for the overview keeps the measured rows", {"leaves", "@plant.png", "--out", "@out"}, 1,
+     "plant.png: warning: no overview: cannot write", {"@out/plant_overview.png"},
+     {"@out/leaves.csv", "@out/leaves.json"}, 8 * 1024},
+    {"a disk too full for the tables fails the run clearly", {"leaves", "@plant.png", "--out", "@out"}, 1,
+     "leaves.csv: File too large; the measures are not saved in it",
+     {"@out/leaves.csv", "@out/leaves.json", "@out/plant_overview.png"}, {}, 64},
+};
+
+class CliFaults : public Cli {
+protected:
+    // "@name" becomes the path of name in the test folder.
+    std::string resolve(const std::string& word) const { return word[0] == '@' ? path(word.substr(1)).string() : word; }
+
+    void writeFaultInputs() const
+    {
+        fs::copy_file(fs::path(LEAFKIT_PHOTOS) / "81-265-CML332_2018-08-21_12-52-45_Vis_SV_108.jpg", path("photo.jpg"));
+        plant("plant.png", 4, 5, 900, 800);
+        cv::imwrite(path("white.png").string(), cv::Mat(200, 200, CV_8UC1, cv::Scalar(255)));
+        cv::imwrite(path("one.png").string(), cv::Mat(1, 1, CV_8UC1, cv::Scalar(255)));
+        writePngHeaderOnly(path("huge.png"), 100'000, 100'000);
+        writePngHeaderOnly(path("big.png"), 25'000, 25'000);
+    }
+};
+
+TEST_F(CliFaults, EachFaultGetsOneLineNamingItsFileAndNoPartialFile)
+{
+    writeFaultInputs();
+    for (const FaultCase& c : kFaultCases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(path("out"));
+        std::vector<std::string> arguments;
+        for (const std::string& word : c.arguments) arguments.push_back(resolve(word));
+        const CliRun run = finishLeafkit(startLeafkit(arguments, c.fileSizeLimit));
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_NE((run.err + run.out).find(c.message), std::string::npos) << run.err << run.out;
+        for (const std::string& file : c.mustNotExist) EXPECT_FALSE(fs::exists(resolve(file))) << file;
+        for (const std::string& file : c.mustExist) EXPECT_TRUE(fs::exists(resolve(file))) << file;
+        for (const auto& entry : fs::directory_iterator(dir_))
+            EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+        if (!fs::is_directory(path("out"))) continue;
+        for (const auto& entry : fs::directory_iterator(path("out")))
+            EXPECT_NE(entry.path().filename().string()[0], '.') << "temporary file left: " << entry.path();
+    }
+}
+
+TEST_F(CliFaults, WarningsReachTheJsonAndMeasuredRowsOutliveAFullDisk)
+{
+    writeFaultInputs();
+    const CliRun doubtful = finishLeafkit(startLeafkit({"leaves", resolve("@white.png"), resolve("@one.png"),
+                                                        resolve("@plant.png"), "--out", resolve("@out")}));
+    EXPECT_EQ(doubtful.status, 1) << doubtful.err;
+    const Json images = Json::parse(slurp(path("out") / "leaves.json")).at("images");
+    ASSERT_EQ(images.size(), 3u);
+    EXPECT_EQ(images[0].at("warnings"), Json::parse(R"(["no background: every pixel is plant, so the mask shows no plant outline"])"));
+    EXPECT_EQ(images[1].at("warnings").size(), 2u);
+    EXPECT_FALSE(images[2].contains("warnings")) << "a sound plant has none";
+    EXPECT_EQ(images[2].at("leaf_count"), 4);
+
+    // Room for the tables but not for the overview.
+    fs::remove_all(path("out"));
+    const CliRun full = finishLeafkit(startLeafkit({"leaves", resolve("@plant.png"), "--out", resolve("@out")}, 8 * 1024));
+    EXPECT_EQ(full.status, 1) << full.err;
+    EXPECT_EQ(readCsv(path("out") / "leaves.csv").size(), 5u) << "the four measured leaves are kept";
+    const Json image = Json::parse(slurp(path("out") / "leaves.json")).at("images").at(0);
+    EXPECT_TRUE(image.at("overview").is_null());
+    EXPECT_EQ(image.at("leaf_count"), 4);
+    EXPECT_NE(image.at("warnings").at(0).get<std::string>().find("no overview: cannot write"), std::string::npos);
 }
 
 TEST_F(Cli, TwoJobsGiveTheResultsOfOneInInputOrder)
