@@ -27,10 +27,11 @@ from ._progress import ProgressBar
 #: thousands of tiny tasks, few enough to spread a batch over many workers.
 DEFAULT_CHUNK_SIZE = 4
 
-#: Memory limit of each LocalCluster worker. One image of the bundled 2448 x 2048 masks
-#: peaks at about 160 MiB resident in a worker (the extraction reserves 440 MB of
-#: address space but touches only part of it); a worker process with Python, numpy and
-#: Dask adds about 100 MiB. 1 GiB leaves room for masks of four times that size.
+#: Memory limit of each LocalCluster worker. A Python process that reads and analyses one
+#: of the bundled 2448 x 2048 masks peaks at 155 to 160 MiB resident (the extraction
+#: reserves 440 MB of address space but touches only part of it), and a Dask worker starts
+#: at about 115 MiB: under 300 MiB per image of that size, so 1 GiB leaves room for masks
+#: several times larger.
 WORKER_MEMORY_LIMIT = "1GiB"
 
 WORK_FOLDER = ".leafkit-batch"
