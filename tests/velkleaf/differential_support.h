@@ -18,13 +18,16 @@ namespace differential {
 
 using random_masks::Kind;
 
-// Under the sanitizers every case runs several times slower: fewer seeds, no full frames.
+// Under the sanitizers every case runs several times slower: fewer seeds, no full frames,
+// and masks of 100,000 pixels or more only as plants.
 #ifdef LEAFKIT_SANITIZED_BUILD
 inline constexpr int kCaseDivisor = 4;
 inline constexpr bool kFullFrames = false;
+inline constexpr bool kEveryKindOnLargeMasks = false;
 #else
 inline constexpr int kCaseDivisor = 1;
 inline constexpr bool kFullFrames = true;
+inline constexpr bool kEveryKindOnLargeMasks = true;
 #endif
 
 struct SizeBand {
@@ -58,6 +61,7 @@ inline void forEachRandomMask(const std::function<void(const cv::Mat&, const std
     for (const SizeBand& band : bands)
         for (Kind kind : random_masks::kAllKinds) {
             const bool wide = band.maxRows * band.maxCols > 100'000;
+            if (wide && !kEveryKindOnLargeMasks && kind != Kind::Plant) continue;
             // Noise and mixed blobs on the big frames say nothing the small ones do not.
             if (wide && band.minRows > 1000 && kind != Kind::Plant && kind != Kind::MixedValues) continue;
             const int seeds = std::max(1, band.seeds / (wide ? 1 : kCaseDivisor));

@@ -44,6 +44,7 @@ TEST(SkeletonDifferential, LargeImagePathMatchesTheWholeFramePath)
     for (const Size& size : sizes)
         for (Kind kind : {Kind::Plant, Kind::MixedValues, Kind::BorderPixels}) {
             if (!kFullFrames && size.rows * size.cols > 1'300'000) continue;
+            if (!kEveryKindOnLargeMasks && kind != Kind::Plant) continue;
             random_masks::Generator gen(++seed);
             const cv::Mat mask = gen.mask(kind, size.rows, size.cols);
             expectSame(skeletonFast, reference::skeletonFast, mask,
