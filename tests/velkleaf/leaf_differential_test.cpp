@@ -2,10 +2,13 @@
 // Leaf stages that stopped working on whole frames, against their whole-frame references.
 #include "differential_support.h"
 #include "graph/leaf_path.h"
+#include "leaf/largest_region.h"
 #include "reference_leaf.h"
 #include "skeleton/skeleton.h"
 
 #include <gtest/gtest.h>
+
+#include <opencv2/imgcodecs.hpp>
 
 #include <string>
 #include <vector>
@@ -37,6 +40,18 @@ TEST(LeafDifferential, CutAtStemEqualsFiveDilationsOfTheStem)
             EXPECT_EQ(cutAtStem(points, stem), reference::cutAtStem(points, stem)) << label << ", " << n << " points";
         }
     });
+}
+
+TEST(LeafDifferential, LargestRegionOfTheBoxEqualsThatOfTheWholeMask)
+{
+    const auto check = [](const cv::Mat& mask, const std::string& label) {
+        cv::Mat fast, plain;
+        keepLargestRegion(mask, fast);
+        reference::keepLargestRegion(mask, plain);
+        EXPECT_TRUE(sameBytes(fast, plain)) << label;
+    };
+    forEachRandomMask(check);
+    for (const std::string& path : realMaskPaths()) check(cv::imread(path, cv::IMREAD_GRAYSCALE), path);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // compile this; it is the yardstick.
 #include "reference_leaf.h"
 
+#include "leaf/largest_region.h"
+
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -20,6 +22,22 @@ std::vector<cv::Point> cutAtStem(std::vector<cv::Point> points, const cv::Mat& s
     });
     if (atStem != points.end()) points.erase(atStem + 1, points.end());
     return points;
+}
+
+void keepLargestRegion(const cv::Mat& mask, cv::Mat& result)
+{
+    RegionList regions;
+    findConnectedRegions(mask, regions);
+    std::size_t largest = 0;
+    std::size_t largestSize = 0;
+    for (std::size_t i = 0; i < regions.size(); ++i)
+        if (regions[i].size() > largestSize) {
+            largest = i;
+            largestSize = regions[i].size();
+        }
+    cv::Mat painted = cv::Mat::zeros(mask.size(), CV_8UC1);
+    if (!regions.empty()) paintRegion(regions[largest], painted);
+    result = painted;
 }
 
 }  // namespace reference

@@ -14,6 +14,9 @@ namespace reference {
 // including the first that lands on it.
 std::vector<cv::Point> cutAtStem(std::vector<cv::Point> points, const cv::Mat& stemMask);
 
+// The largest region flooded over the whole mask.
+void keepLargestRegion(const cv::Mat& mask, cv::Mat& result);
+
 }  // namespace reference
 
 #endif

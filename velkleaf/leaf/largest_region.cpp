@@ -167,8 +167,21 @@ void paintRegion(const Region& region, cv::Mat& image)
 
 bool keepLargestRegion(const cv::Mat& mask, cv::Mat& result)
 {
+    cv::Mat painted = cv::Mat::zeros(mask.size(), CV_8UC1);
+    // The regions lie in the foreground's bounding box. Grown by one pixel and clipped to the
+    // mask, the box's outer ring is background or the mask's own edge, which the flood's zero
+    // frame covers either way, so flooding the box finds the regions of the whole mask, in the
+    // same order and pixel for pixel.
+    const cv::Rect window = mask.type() == CV_8UC1
+                                ? cv::Rect(foregroundBounds(mask)) + cv::Point(-1, -1) + cv::Size(2, 2)
+                                : cv::Rect(cv::Point(0, 0), mask.size());
+    const cv::Rect clipped = window & cv::Rect(cv::Point(0, 0), mask.size());
+    if (clipped.empty()) {
+        result = painted;
+        return true;
+    }
     RegionList regions;
-    findConnectedRegions(mask, regions);
+    findConnectedRegions(mask(clipped), regions);
     std::size_t largest = 0;
     std::size_t largestSize = 0;
     for (std::size_t i = 0; i < regions.size(); ++i)
@@ -176,8 +189,8 @@ bool keepLargestRegion(const cv::Mat& mask, cv::Mat& result)
             largest = i;
             largestSize = regions[i].size();
         }
-    cv::Mat painted = cv::Mat::zeros(mask.size(), CV_8UC1);
-    if (!regions.empty()) paintRegion(regions[largest], painted);
+    cv::Mat paintedWindow = painted(clipped);
+    if (!regions.empty()) paintRegion(regions[largest], paintedWindow);
     result = painted;
     return true;
 }
