@@ -42,15 +42,26 @@ TEST(LeafDifferential, CutAtStemEqualsFiveDilationsOfTheStem)
     });
 }
 
+// Each flood reserves 440 MB, which the sanitizers make slow to hand out: there, every
+// twentieth seeded mask and one real mask.
+#ifdef LEAFKIT_SANITIZED_BUILD
+constexpr int kFloodStride = 20;
+#else
+constexpr int kFloodStride = 1;
+#endif
+
 TEST(LeafDifferential, LargestRegionOfTheBoxEqualsThatOfTheWholeMask)
 {
-    const auto check = [](const cv::Mat& mask, const std::string& label) {
+    int count = 0;
+    const auto check = [&count](const cv::Mat& mask, const std::string& label) {
+        if (count++ % kFloodStride != 0) return;
         cv::Mat fast, plain;
         keepLargestRegion(mask, fast);
         reference::keepLargestRegion(mask, plain);
         EXPECT_TRUE(sameBytes(fast, plain)) << label;
     };
     forEachRandomMask(check);
+    count = 0;
     for (const std::string& path : realMaskPaths()) check(cv::imread(path, cv::IMREAD_GRAYSCALE), path);
 }
 
