@@ -157,11 +157,7 @@ TEST_F(MaskCli, CabinetPresetOnABundledPhoto)
     EXPECT_NE(run.out.find("\"pot_row\""), std::string::npos);
 }
 
-}  // namespace
-
 // ---- leafkit leaves --photo ------------------------------------------------------------------
-
-namespace {
 
 const char* const kSmallPlant = "402-409-N337-WW-2_2019-05-29_14-16-52.175_Vis_SV_108";
 
@@ -180,17 +176,22 @@ TEST_F(MaskCli, LeavesFromPhotosKeepTheMasksBesideTheResults)
     EXPECT_EQ(csv.find("blank"), std::string::npos);
 }
 
-TEST_F(MaskCli, MaskOptionsOfLeavesNeedPhoto)
+class LeavesPhotoOptions : public MaskCli, public ::testing::WithParamInterface<ArgumentCase> {};
+
+TEST_P(LeavesPhotoOptions, NeedPhoto)
 {
     writeBluePotPhoto("plant.png");
-    const CliRun run = leafkit("leaves " + q(in("plant.png")) + " --roi 0,0,10,10 --out " + q(out()));
+    const CliRun run = leafkit("leaves " + q(in("plant.png")) + " " + GetParam().arguments + " --out " + q(out()));
     EXPECT_NE(run.status, 0);
-    EXPECT_NE(run.err.find("--roi requires --photo"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(GetParam().message), std::string::npos) << run.err;
 }
 
-}  // namespace
-
-namespace {
+INSTANTIATE_TEST_SUITE_P(Cases, LeavesPhotoOptions,
+                         ::testing::Values(ArgumentCase{"Roi", "--roi 0,0,10,10", "--roi requires --photo"},
+                                           ArgumentCase{"Keep", "--keep largest", "--keep requires --photo"},
+                                           ArgumentCase{"SideViewFrame", "--side-view-frame",
+                                                        "--side-view-frame requires --photo"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MaskCli, SideViewFrameReportsInPhotoPixels)
 {
@@ -221,14 +222,6 @@ TEST_F(MaskCli, SideViewFrameReportsInPhotoPixels)
         ++leaves;
     }
     EXPECT_GT(leaves, 0);
-}
-
-TEST_F(MaskCli, SideViewFrameNeedsPhoto)
-{
-    writeBluePotPhoto("plant.png");
-    const CliRun run = leafkit("leaves " + q(in("plant.png")) + " --side-view-frame --out " + q(out()));
-    EXPECT_NE(run.status, 0);
-    EXPECT_NE(run.err.find("--side-view-frame requires --photo"), std::string::npos) << run.err;
 }
 
 }  // namespace

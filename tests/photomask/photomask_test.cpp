@@ -244,11 +244,7 @@ TEST(Cabinet, OverlayShowsKeptAndDroppedInTheirColours)
     EXPECT_GT(dropped[2], dropped[0]);
 }
 
-}  // namespace
-
 // ---- the side-view frame -----------------------------------------------------------------------
-
-namespace {
 
 struct PlacementCase {
     const char* name;
