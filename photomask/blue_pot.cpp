@@ -19,6 +19,9 @@ constexpr int kSeedExcessGreen = 40;
 // At or below this nothing is plant: such pixels are barriers Blobspread never crosses
 // (it would otherwise take any pixel with green above 240, white included).
 constexpr int kBarrierExcessGreen = 0;
+// Nearly gray pixels (brightest minus darkest channel below this) are barriers too: a
+// white or warm-white background has green above 240 and a small positive excess green.
+constexpr int kBarrierChroma = 30;
 constexpr unsigned char kCandidate = 0;
 constexpr unsigned char kRegion = 1;
 constexpr unsigned char kBarrier = 2;
@@ -47,6 +50,15 @@ cv::Mat excessGreen(const cv::Mat& photo)
     return 2 * g - r - b;
 }
 
+cv::Mat chroma(const cv::Mat& photo)
+{
+    cv::Mat channels[3], brightest, darkest;
+    cv::split(photo, channels);
+    brightest = cv::max(cv::max(channels[0], channels[1]), channels[2]);
+    darkest = cv::min(cv::min(channels[0], channels[1]), channels[2]);
+    return brightest - darkest;
+}
+
 // Blobspread's words: blue in bits 0-7, green 8-15, red 16-23 is the memory layout of
 // a little-endian BGRA pixel.
 cv::Mat colourWords(const cv::Mat& photo)
@@ -62,7 +74,7 @@ cv::Mat grownRegion(const cv::Mat& photo, const cv::Rect& roi)
     const cv::Mat exg = excessGreen(photo);
     cv::Mat region(photo.size(), CV_8U, cv::Scalar(kBarrier));
     cv::Mat inside = region(roi);
-    inside.setTo(kCandidate, exg(roi) > kBarrierExcessGreen);
+    inside.setTo(kCandidate, (exg(roi) > kBarrierExcessGreen) & (chroma(photo)(roi) >= kBarrierChroma));
     inside.setTo(kRegion, exg(roi) > kSeedExcessGreen);
     const cv::Mat words = colourWords(photo);
     for (int round = 0, before = -1; round < kGrowRounds; ++round) {

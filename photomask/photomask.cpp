@@ -42,10 +42,11 @@ struct PresetEntry {
 const PresetEntry kPresets[] = {
     {Preset::BluePot, "blue-pot",
      "blue-pot: seed where excess green 2G-R-B > 40; grow it with Blobspread into pixels of\n"
-     "  green > 240 or excess green > 130 (pixels of excess green <= 0 are barriers); cut the\n"
-     "  pot with cyancut's colour test (red below both green and blue) over the whole region;\n"
-     "  clean specks and holes with masktidy. Tested on synthetic photographs only (a green\n"
-     "  plant over a blue pot on a gray background): no real blue-pot photograph was at hand."},
+     "  green > 240 or excess green > 130 (pixels of excess green <= 0, or nearly gray, are\n"
+     "  barriers); cut the pot with cyancut's colour test (red below both green and blue)\n"
+     "  over the whole region; clean specks and holes with masktidy. Tested on synthetic\n"
+     "  photographs only (a green plant over a blue pot on a gray background): no real\n"
+     "  blue-pot photograph was at hand."},
     {Preset::Cabinet, "cabinet",
      "cabinet: back-lit cabinet with a light background, dark posts and tinted glass at the\n"
      "  sides (tuned on 1028 x 1227 side views): the lit interior between the posts is\n"

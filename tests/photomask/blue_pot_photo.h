@@ -12,7 +12,7 @@ namespace bluepot {
 
 const cv::Scalar kBackground(128, 128, 128);   // BGR
 const cv::Scalar kLeaf(40, 150, 40);           // excess green 220: seed
-const cv::Scalar kBrightLeafEnd(235, 250, 235);// excess green 30, green 250: grown only
+const cv::Scalar kBrightLeafEnd(218, 250, 250);// excess green 32, green 250: grown only
 const cv::Scalar kPot(200, 90, 40);            // excess green -60
 const cv::Scalar kPotRim(250, 245, 170);       // excess green 70: seeds, red below green and blue
 
