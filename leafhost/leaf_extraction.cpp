@@ -82,8 +82,11 @@ void checkUsable(const unsigned char* mask, int rows, int cols, int initialCapac
 LeafExtraction extractLeaves(const unsigned char* mask, int rows, int cols, int initialCapacity)
 {
     checkUsable(mask, rows, cols, initialCapacity);
-    ExtractionBuffers b = runExtraction(mask, rows, cols, initialCapacity);
-    if (b.leafCount > initialCapacity) b = runExtraction(mask, rows, cols, b.leafCount);
+    // No room beyond the most leaves the mask can hold: a huge capacity asked for costs nothing.
+    const int room = static_cast<int>(
+        std::min<long long>(initialCapacity, static_cast<long long>(rows) * cols / VELKLEAF_MIN_LEAF_BRANCH + 1));
+    ExtractionBuffers b = runExtraction(mask, rows, cols, room);
+    if (b.leafCount > room) b = runExtraction(mask, rows, cols, b.leafCount);
     LeafExtraction result;
     result.leaves = leafRecords(b);
     if (!std::isnan(b.stemDiameter)) result.stemDiameter = b.stemDiameter;

@@ -35,8 +35,8 @@ struct LeafExtraction {
 };
 
 // The leaf extraction of a rows x cols mask (row-major, any nonzero byte is plant) with
-// per-leaf room for initialCapacity leaves, called again with room for all when the plant
-// has more. The C runtime's rand, which gives the overview's leaf colours, is seeded first,
+// per-leaf room for initialCapacity leaves (never more than the mask can hold), called
+// again with room for all when the plant has more. The C runtime's rand, which gives the overview's leaf colours, is seeded first,
 // so a mask gets the same colours in every process and every call.
 // Throws std::invalid_argument with a reason ("no plant pixels (an empty mask)") for a
 // mask the extraction cannot use: a side <= 0, more than VELKLEAF_MAX_PIXELS pixels, no

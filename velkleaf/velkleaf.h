@@ -21,6 +21,9 @@
 
 /* The largest mask, in pixels (rows * cols), that skeleton_C_Fast and the leaf extraction take. */
 #define VELKLEAF_MAX_PIXELS 536870911
+/* Every leaf ends a distinct skeleton branch of at least this many pixels, so a mask of
+ * rows * cols pixels has at most rows * cols / VELKLEAF_MIN_LEAF_BRANCH leaves. */
+#define VELKLEAF_MIN_LEAF_BRANCH 23
 
 #ifdef __cplusplus
 extern "C" {
@@ -51,9 +54,9 @@ VELKLEAF_API void getRidgePoint(unsigned char* src, int rows, int cols, unsigned
  * A leaf whose path to the stem is not found, or is a single point, keeps its entries as
  * the caller set them but still counts in *leafCount.
  * No tip found at all: the three planes get the cleaned mask, nothing else is written.
- * The per-leaf arrays have no size argument: the leaves are at most rows * cols / 23 (each
- * ends a distinct skeleton branch of 23 or more pixels), so a caller must size for that
- * many; prefer maizeSingleLeafExtraction_autoN.
+ * The per-leaf arrays have no size argument: the leaves are at most
+ * rows * cols / VELKLEAF_MIN_LEAF_BRANCH, so a caller must size for that many; prefer
+ * maizeSingleLeafExtraction_autoN.
  * image or any output null, rows or cols <= 0, or rows * cols > VELKLEAF_MAX_PIXELS: returns
  * at once, nothing written.
  * Writes the pruned skeleton to "d:\aa.bmp" on Windows, elsewhere to aa.bmp in the

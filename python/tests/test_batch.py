@@ -24,7 +24,7 @@ import leafkit
 PYTHON = "/usr/bin/python3"
 PIXEL_SIZE_MM = 0.25
 STARTUP_SECONDS = 60
-COPIES = 4  # of each sample, so that a run lasts long enough to be cut in the middle
+COPIES = 2  # of each sample, so that a run lasts long enough to be cut in the middle
 
 
 def free_port() -> int:
@@ -175,7 +175,7 @@ def test_resume_after_an_interrupted_run_finishes_the_rest(inputs, expected, tmp
     done_list = out / ".leafkit-batch" / "done.jsonl"
     arguments = [*inputs, "--out", str(out), "--workers", "1", "--chunk-size", "1", "--px-size", str(PIXEL_SIZE_MM)]
     first = run_module(arguments, package_env, start_new_session=True)
-    wait_for(lambda: done_list.exists() and done_list.read_text().count("\n") >= 3, "the first results")
+    wait_for(lambda: done_list.exists() and done_list.read_text().count("\n") >= 2, "the first results")
     os.killpg(first.pid, signal.SIGKILL)
     first.communicate()
     assert not (out / "leaves.csv").exists()

@@ -80,7 +80,7 @@ def test_untraced_leaves_have_only_their_number(results):
         assert (leaf.tip, leaf.base, leaf.base_angle, leaf.chord_angle, leaf.leaf_length, leaf.chord_length) == (None,) * 6
 
 
-@pytest.mark.parametrize("capacity", [0, 1, 3])
+@pytest.mark.parametrize("capacity", [0, 1, 3, 2**31 - 1])
 def test_too_little_room_gives_the_same_leaves(results, capacity):
     path = str(SAMPLES[1])
     retried = leafkit.leaves(leafkit.read_mask(path), capacity=capacity)
@@ -121,3 +121,22 @@ def test_calls_from_many_threads_equal_calls_one_after_another(results):
 def test_version_is_the_projects():
     cmake = (Path(__file__).resolve().parents[2] / "CMakeLists.txt").read_text()
     assert f"VERSION {leafkit.__version__}" in cmake
+
+
+MEMORY_SHORTAGE = """
+import resource, sys, leafkit
+mask = leafkit.read_mask(sys.argv[1])
+in_use = next(int(l.split()[1]) * 1024 for l in open("/proc/self/status") if l.startswith("VmSize:"))
+# The extraction reserves 440 MB of working room on every call; allow it 200 MB.
+resource.setrlimit(resource.RLIMIT_AS, (in_use + 200 * 2**20, resource.RLIM_INFINITY))
+try:
+    leafkit.leaves(mask)
+except MemoryError:
+    print("MemoryError")
+"""
+
+
+def test_memory_that_cannot_be_had_raises_memory_error(package_env):
+    run = subprocess.run(["/usr/bin/python3", "-c", MEMORY_SHORTAGE, str(SAMPLES[0])], env=package_env,
+                         capture_output=True, text=True, timeout=120)
+    assert run.stdout.strip() == "MemoryError", run.stderr

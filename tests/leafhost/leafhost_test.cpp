@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>
 
+#include <climits>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -73,7 +74,7 @@ TEST(ExtractLeaves, TooLittleRoomIsRetriedWithRoomForEveryLeaf)
     const cv::Mat mask = sampleMask();
     const leafhost::LeafExtraction roomy = leafhost::extractLeaves(mask.data, mask.rows, mask.cols);
     ASSERT_GT(roomy.leaves.size(), 1u);
-    for (const int capacity : {0, 1, static_cast<int>(roomy.leaves.size()) - 1}) {
+    for (const int capacity : {0, 1, static_cast<int>(roomy.leaves.size()) - 1, INT_MAX}) {
         SCOPED_TRACE(capacity);
         expectSameLeaves(leafhost::extractLeaves(mask.data, mask.rows, mask.cols, capacity), roomy);
     }
