@@ -16,11 +16,13 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "${LEAFKIT_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "maize plant phenotyping from plant masks and photographs")
 set(CPACK_PACKAGE_DESCRIPTION
-  "leafkit finds the leaves of side-view maize plant masks (tip, base, angles, lengths, \
-stem diameter) and offers skeletons, convex envelopes, histogram statistics, mask \
-clean-up and leaf density classes: eleven shared libraries with plain C exports, \
-their headers with CMake and pkg-config files, and the leafkit command line with \
-its manual page, bash completion and bundled sample masks.")
+  "leafkit finds the leaves of side-view maize plants (tip, base, angles, lengths, \
+stem diameter) in plant masks or, through its photo presets, in colour photographs, \
+and offers skeletons, convex envelopes, histogram statistics, mask clean-up and leaf \
+density classes: eleven shared libraries with plain C exports, their headers with \
+CMake and pkg-config files, the leafkit command line with its manual page and bash \
+completion, the leafkit Python package when it was built, and bundled sample masks \
+and photographs.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
