@@ -8,6 +8,7 @@ namespace leafkit_python {
 
 void bindLeaves(pybind11::module_& m);
 void bindOperations(pybind11::module_& m);
+void bindPhoto(pybind11::module_& m);
 
 namespace docs {
 
@@ -581,6 +582,51 @@ distance : float
     Straight distance between the inner and the outer point; 0 when height is 0.
 marked : numpy.ndarray
     New uint8 raster: both points marked 200 and the traces from other tips 250.
+)";
+
+constexpr const char* kMaskFromPhoto = R"(Turn a colour photograph into a plant mask with a preset (as ``leafkit mask``).
+
+Each preset is a recipe tuned to one imaging setup; there is no universal default.
+``cabinet``: back-lit imaging cabinets with a light background, dark posts and tinted
+glass at the sides (plant is darker and greener than the local background; the pot is
+cut at the soil row above its black holder). ``blue-pot``: an excess-green seed grown
+with Blobspread, the blue pot cut with cyancut's colour test, cleaned with masktidy;
+tested on synthetic photographs only, as no real blue-pot photograph was at hand.
+
+Parameters
+----------
+photo : numpy.ndarray
+    H x W x 3 uint8 photograph in red, green, blue order (for OpenCV's BGR images pass
+    ``image[..., ::-1]``).
+preset : str
+    ``"cabinet"`` or ``"blue-pot"``.
+roi : tuple of (int, int, int, int), optional
+    Region examined, (x0, y0, x1, y1) in pixels, x1 and y1 exclusive. Default: the whole
+    photo for blue-pot, the lit interior between the posts for cabinet.
+pot_row : int, optional
+    Pot top row: nothing from this row down is plant. Default: none for blue-pot, found
+    for cabinet.
+min_size : int, optional
+    Smallest component kept, in pixels (default 200).
+keep : str, optional
+    ``"near"`` (default): the largest component and those within 25 px of what is kept;
+    ``"largest"``: the largest only.
+
+Returns
+-------
+numpy.ndarray
+    2-D uint8 mask, 255 on the plant, 0 elsewhere, ready for ``leafkit.leaves``.
+
+Raises
+------
+TypeError
+    ``photo`` is not a uint8 numpy array.
+ValueError
+    ``photo`` is not H x W x 3 or is empty; an unknown preset or keep; a roi with
+    x1 <= x0 or y1 <= y0, or outside the photo; a pot row outside the photo; min_size
+    below 1; or the preset cannot segment the photo (no plant found, the mask touching
+    the examined region's frame on both sides, or covering more than half of it). The
+    message says which.
 )";
 
 }  // namespace docs

@@ -7,4 +7,5 @@ PYBIND11_MODULE(_leafkit, m)
     m.doc() = "The leafkit libraries on numpy arrays; import leafkit, not this module.";
     leafkit_python::bindLeaves(m);
     leafkit_python::bindOperations(m);
+    leafkit_python::bindPhoto(m);
 }
