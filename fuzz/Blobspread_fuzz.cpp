@@ -7,8 +7,6 @@ using namespace leafkit_fuzz;
 
 namespace {
 
-constexpr int kSmallSide = 64;
-constexpr std::int64_t kFastPixels = 64 * 64;
 constexpr int kMaxExcessGreen = 2 * 255;
 constexpr int kMinSide = 2;
 

@@ -7,8 +7,6 @@ using namespace leafkit_fuzz;
 
 namespace {
 
-constexpr int kSmallSide = 64;
-constexpr std::int64_t kFastPixels = 64 * 64;
 constexpr int kStatistics = 6;
 constexpr double kMaxLevel = 255.0;
 constexpr double kMaxEntropyBits = 8.0;  // 256 equally likely levels

@@ -7,9 +7,8 @@ using namespace leafkit_fuzz;
 
 namespace {
 
-constexpr int kSmallSide = 96;
-constexpr std::int64_t kFastPixels = 96 * 96;
-constexpr int kMaxFramedSide = INT_MAX - 2;
+constexpr int kEnvelopeSide = 96;
+constexpr std::int64_t kEnvelopePixels = std::int64_t{kEnvelopeSide} * kEnvelopeSide;
 constexpr std::size_t kChannels = 4;
 
 enum Pointer { kImage, kBw, kRgb, kPointers };
@@ -19,12 +18,12 @@ enum Pointer { kImage, kBw, kRgb, kPointers };
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     FuzzInput in(data, size);
-    const int cols = in.side(kSmallSide), rows = in.side(kSmallSide);
+    const int cols = in.side(kEnvelopeSide), rows = in.side(kEnvelopeSide);
     const unsigned char bwFill = in.byte(), rgbFill = in.byte();
     const NullChoice nulls(in);
     const std::int64_t pixels = rasterPixels(cols, rows);
-    const bool reads = pixels > 0 && cols <= kMaxFramedSide && rows <= kMaxFramedSide && !nulls.nullsAnyOf(kPointers);
-    const std::optional<std::size_t> blockSize = rasterBlockSize(pixels, reads, kFastPixels);
+    const bool reads = fitsFramedCopy(cols, rows) && !nulls.nullsAnyOf(kPointers);
+    const std::optional<std::size_t> blockSize = rasterBlockSize(pixels, reads, kEnvelopePixels);
     if (!blockSize) return 0;
 
     HeapBlock<unsigned char> image(*blockSize), bw(*blockSize), rgb(*blockSize * kChannels);

@@ -7,9 +7,6 @@ using namespace leafkit_fuzz;
 
 namespace {
 
-constexpr int kSmallSide = 64;
-constexpr std::int64_t kFastPixels = 64 * 64;
-constexpr int kMaxFramedSide = INT_MAX - 2;
 constexpr unsigned char kFirstLabel = 3;
 
 }  // namespace
@@ -20,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int width = in.side(kSmallSide), height = in.side(kSmallSide);
     const bool nullImage = in.byte() == 0xFF;
     const std::int64_t pixels = rasterPixels(width, height);
-    const bool reads = pixels > 0 && width <= kMaxFramedSide && height <= kMaxFramedSide && !nullImage;
+    const bool reads = fitsFramedCopy(width, height) && !nullImage;
     const std::optional<std::size_t> blockSize = rasterBlockSize(pixels, reads, kFastPixels);
     if (!blockSize) return 0;
 

@@ -8,9 +8,6 @@ using namespace leafkit_fuzz;
 
 namespace {
 
-constexpr int kSmallSide = 64;
-constexpr std::int64_t kFastPixels = 64 * 64;
-constexpr int kMaxFramedSide = INT_MAX - 2;
 constexpr unsigned char kPointMark = 200;
 constexpr unsigned char kTraceMark = 250;
 constexpr float kMinAngle = -90.0f, kMaxAngle = 270.0f;
@@ -27,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int cols = in.side(kSmallSide), rows = in.side(kSmallSide);
     const NullChoice nulls(in);
     const std::int64_t pixels = rasterPixels(cols, rows);
-    const bool reads = pixels > 0 && cols <= kMaxFramedSide && rows <= kMaxFramedSide && !nulls.nullsAnyOf(kPointers);
+    const bool reads = fitsFramedCopy(cols, rows) && !nulls.nullsAnyOf(kPointers);
     const std::optional<std::size_t> blockSize = rasterBlockSize(pixels, reads, kFastPixels);
     if (!blockSize) return 0;
 

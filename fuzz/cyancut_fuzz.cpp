@@ -9,7 +9,6 @@ using namespace leafkit_fuzz;
 
 namespace {
 
-constexpr int kSmallSide = 64;
 constexpr std::uint8_t kCameraSizedChoice = 255;
 constexpr int kClearedBorder = 2;
 
@@ -24,7 +23,7 @@ struct Sides {
     int rows, cols;
 };
 constexpr Sides kCameraSizes[] = {{2049, 1100}, {1751, 701}, {1930, 900}, {1860, 1099}, {2100, 1200}};
-constexpr std::int64_t kFastPixels = 2100 * 1200;
+constexpr std::int64_t kCameraFastPixels = 2100 * 1200;
 
 Sides chooseSides(FuzzInput& in)
 {
@@ -46,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool colourNeeded = !borderOnly;
     bool reads = pixels > 0 && !nulls.nulls(kMask);
     for (int p = 0; p < kInputPlanes && colourNeeded; ++p) reads = reads && !nulls.nulls(p);
-    const std::optional<std::size_t> blockSize = rasterBlockSize(pixels, reads, kFastPixels);
+    const std::optional<std::size_t> blockSize = rasterBlockSize(pixels, reads, kCameraFastPixels);
     if (!blockSize) return 0;
 
     HeapBlock<unsigned char> mask(*blockSize);

@@ -7,8 +7,6 @@ using namespace leafkit_fuzz;
 
 namespace {
 
-constexpr int kSmallSide = 64;
-constexpr std::int64_t kFastPixels = 64 * 64;
 constexpr int kClasses = 6;
 constexpr float kRounding = 1e-5f;
 

@@ -35,6 +35,19 @@ constexpr int kEdgeIntegers[] = {0,       -1,          1,           2,          
                                  1 << 20, 1 << 24,     536870911,   536870912,   1073741824, -65536};
 constexpr std::size_t kEdgeIntegerCount = sizeof(kEdgeIntegers) / sizeof(kEdgeIntegers[0]);
 
+// The sides most targets keep to, so that a run makes many calls, and the pixels that allows.
+constexpr int kSmallSide = 64;
+constexpr std::int64_t kFastPixels = std::int64_t{kSmallSide} * kSmallSide;
+
+// The longest side a copy framed by one pixel on every side can take with int coordinates.
+constexpr int kMaxFramedSide = INT_MAX - 2;
+
+// Whether a cols x rows raster has positive sides that a framed copy can take.
+inline bool fitsFramedCopy(int cols, int rows)
+{
+    return cols > 0 && rows > 0 && cols <= kMaxFramedSide && rows <= kMaxFramedSide;
+}
+
 // Sides are drawn small most of the time so that a run does many calls; the rest of the
 // byte range picks an edge value.
 constexpr int kSmallSideChoices = 224;

@@ -7,8 +7,6 @@ using namespace leafkit_fuzz;
 
 namespace {
 
-constexpr int kSmallSide = 64;
-constexpr std::int64_t kFastPixels = 64 * 64;
 
 enum Function { kImbinary, kBwfill, kBwremove, kBwremove1, kBwFillHole, kBwFillHole1, kFunctions };
 enum Pointer { kRaster, kMask, kPointers };

@@ -8,9 +8,6 @@ using namespace leafkit_fuzz;
 
 namespace {
 
-constexpr int kSmallSide = 64;
-constexpr std::int64_t kFastPixels = 64 * 64;
-constexpr int kMaxFramedSide = INT_MAX - 2;
 constexpr unsigned char kTip = 1;
 constexpr unsigned char kHighlight = 255;
 constexpr double kMaxAngle = 180.0;  // degrees either side of straight up
@@ -51,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int bandFirstColumn = bandArgument(in), bandColumns = bandArgument(in);
     const NullChoice nulls(in);
     const std::int64_t pixels = rasterPixels(cols, rows);
-    const bool reads = pixels > 0 && cols <= kMaxFramedSide && rows <= kMaxFramedSide && !nulls.nullsAnyOf(kPointers);
+    const bool reads = fitsFramedCopy(cols, rows) && !nulls.nullsAnyOf(kPointers);
     const std::optional<std::size_t> blockSize = rasterBlockSize(pixels, reads, kFastPixels);
     if (!blockSize) return 0;
 

@@ -8,9 +8,6 @@ using namespace leafkit_fuzz;
 
 namespace {
 
-constexpr int kSmallSide = 64;
-constexpr std::int64_t kFastPixels = 64 * 64;
-constexpr int kMaxFramedSide = INT_MAX - 2;
 constexpr std::size_t kRecordCapacity = 1000;
 constexpr int kSkeleton = 255;
 constexpr int kUnwritten = -1;
@@ -41,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int width = in.side(kSmallSide), height = in.side(kSmallSide);
     const NullChoice nulls(in);
     const std::int64_t pixels = rasterPixels(width, height);
-    const bool scans = pixels > 0 && width <= kMaxFramedSide && height <= kMaxFramedSide && !nulls.nulls(kImage);
+    const bool scans = fitsFramedCopy(width, height) && !nulls.nulls(kImage);
     const std::optional<std::size_t> blockSize = rasterBlockSize(pixels, scans, kFastPixels);
     if (!blockSize) return 0;
 

@@ -11,8 +11,8 @@ using namespace leafkit_fuzz;
 
 namespace {
 
-constexpr int kSmallSide = 96;
-constexpr std::int64_t kFastPixels = 96 * 96;
+constexpr int kPlantSide = 96;
+constexpr std::int64_t kPlantPixels = std::int64_t{kPlantSide} * kPlantSide;
 constexpr std::int64_t kMaxPixels = 536870911;
 constexpr std::int64_t kPixelsPerLeaf = 23;
 constexpr int kSmallCapacity = 8;
@@ -75,11 +75,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzInput in(data, size);
     const bool withCapacity = in.flag();
     const int capacity = withCapacity ? capacityArgument(in) : 0;
-    const int rows = in.side(kSmallSide), cols = in.side(kSmallSide);
+    const int rows = in.side(kPlantSide), cols = in.side(kPlantSide);
     const NullChoice nulls(in);
     const std::int64_t pixels = rasterPixels(rows, cols);
     const bool reads = pixels > 0 && pixels <= kMaxPixels && !nulls.nullsAnyOf(kPointers) && capacity >= 0;
-    const std::optional<std::size_t> blockSize = rasterBlockSize(pixels, reads, kFastPixels);
+    const std::optional<std::size_t> blockSize = rasterBlockSize(pixels, reads, kPlantPixels);
     if (!blockSize) return 0;
 
     const std::size_t leafRoom =

@@ -9,8 +9,8 @@ using namespace leafkit_fuzz;
 
 namespace {
 
-constexpr int kSmallSide = 48;
-constexpr std::int64_t kFastPixels = 48 * 48;
+constexpr int kSkeletonSide = 48;
+constexpr std::int64_t kSkeletonPixels = std::int64_t{kSkeletonSide} * kSkeletonSide;
 constexpr std::int64_t kMaxSkeletonPixels = 536870911;
 constexpr std::int64_t kMaxRidgePixels = INT_MAX;
 constexpr unsigned char kUnwritten = 77;
@@ -24,11 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     FuzzInput in(data, size);
     const bool ridge = in.flag();
-    const int rows = in.side(kSmallSide), cols = in.side(kSmallSide);
+    const int rows = in.side(kSkeletonSide), cols = in.side(kSkeletonSide);
     const NullChoice nulls(in);
     const std::int64_t pixels = rasterPixels(rows, cols);
     const bool reads = pixels > 0 && pixels <= (ridge ? kMaxRidgePixels : kMaxSkeletonPixels) && !nulls.nullsAnyOf(kPointers);
-    const std::optional<std::size_t> blockSize = rasterBlockSize(pixels, reads, kFastPixels);
+    const std::optional<std::size_t> blockSize = rasterBlockSize(pixels, reads, kSkeletonPixels);
     if (!blockSize) return 0;
 
     HeapBlock<unsigned char> src(*blockSize), dst(*blockSize);
