@@ -23,13 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzInput in(data, size);
     const int cols = in.side(kSmallSide), rows = in.side(kSmallSide);
     const NullChoice nulls(in);
-    const std::int64_t pixels = rasterPixels(cols, rows);
     const bool reads = fitsFramedCopy(cols, rows) && !nulls.nullsAnyOf(kPointers);
-    const std::optional<std::size_t> blockSize = rasterBlockSize(pixels, reads, kFastPixels);
-    if (!blockSize) return 0;
+    std::optional<HeapBlock<unsigned char>> raster = rasterArgument(in, rows, cols, reads, kFastPixels);
+    if (!raster) return 0;
 
-    HeapBlock<unsigned char> skeleton(*blockSize);
-    if (*blockSize) in.fillPixels(skeleton.get(), rows, cols);
+    HeapBlock<unsigned char>& skeleton = *raster;
     const HeapBlock<unsigned char> before = skeleton.copy();
     HeapBlock<unsigned char> unused1(0), unused2(0), unused3(0);
     int innerColumn = kUnset, innerRow = kUnset;

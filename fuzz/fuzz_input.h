@@ -249,6 +249,19 @@ inline std::optional<std::size_t> rasterBlockSize(std::int64_t pixels, bool expo
     return static_cast<std::size_t>(pixels);
 }
 
+// A raster argument of rows x cols pixels: none (nullopt: no call) when the export would read
+// more than fastLimit; else a block of exactly the pixels it reads (none when it promises to
+// read none), filled as the input chooses.
+inline std::optional<HeapBlock<unsigned char>> rasterArgument(FuzzInput& in, int rows, int cols, bool exportReads,
+                                                              std::int64_t fastLimit)
+{
+    const std::optional<std::size_t> size = rasterBlockSize(rasterPixels(rows, cols), exportReads, fastLimit);
+    if (!size) return std::nullopt;
+    HeapBlock<unsigned char> raster(*size);
+    if (*size) in.fillPixels(raster.get(), rows, cols);
+    return raster;
+}
+
 // Which of a call's pointer arguments the input makes null: none most of the time, else
 // the one numbered by the byte (numbers past the call's pointers null none).
 class NullChoice {

@@ -47,13 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int cols = in.side(kSmallSide), rows = in.side(kSmallSide);
     const int bandFirstColumn = bandArgument(in), bandColumns = bandArgument(in);
     const NullChoice nulls(in);
-    const std::int64_t pixels = rasterPixels(cols, rows);
     const bool reads = fitsFramedCopy(cols, rows) && !nulls.nullsAnyOf(kPointers);
-    const std::optional<std::size_t> blockSize = rasterBlockSize(pixels, reads, kFastPixels);
-    if (!blockSize) return 0;
+    std::optional<HeapBlock<unsigned char>> raster = rasterArgument(in, rows, cols, reads, kFastPixels);
+    if (!raster) return 0;
 
-    HeapBlock<unsigned char> skeleton(*blockSize);
-    if (*blockSize) in.fillPixels(skeleton.get(), rows, cols);
+    HeapBlock<unsigned char>& skeleton = *raster;
     const HeapBlock<unsigned char> before = skeleton.copy();
     const std::size_t branches = reads ? tipsInBand(skeleton, cols, bandFirstColumn, bandColumns) : 0;
     HeapBlock<float> lengths(branches), distances(branches), straightness(branches);
