@@ -19,17 +19,21 @@ enum Pointer { kMask = kInputPlanes, kPointers };
 // that place the fixed windows whole, cut at their first row and column, ending on the
 // image's last row and column, or partly outside. Few sizes, because every new size of
 // these large images would be kept by the fuzzer and slow the whole run down.
+// Their pixels are uniform, one value per buffer, for the same reason: pixel-by-pixel
+// variety there gives the fuzzer endless new counts to keep.
 struct Sides {
     int rows, cols;
+    bool cameraSized;
 };
-constexpr Sides kCameraSizes[] = {{2049, 1100}, {1751, 701}, {1930, 900}, {1860, 1099}, {2100, 1200}};
+constexpr Sides kCameraSizes[] = {
+    {2049, 1100, true}, {1751, 701, true}, {1930, 900, true}, {1860, 1099, true}, {2100, 1200, true}};
 constexpr std::int64_t kCameraFastPixels = 2100 * 1200;
 
 Sides chooseSides(FuzzInput& in)
 {
     if (in.byte() == kCameraSizedChoice) return kCameraSizes[in.pick(sizeof(kCameraSizes) / sizeof(kCameraSizes[0]))];
     const int rows = in.side(kSmallSide);
-    return {rows, in.side(kSmallSide)};
+    return {rows, in.side(kSmallSide), false};
 }
 
 }  // namespace
@@ -38,20 +42,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     FuzzInput in(data, size);
     const bool borderOnly = in.flag();
-    const auto [rows, cols] = chooseSides(in);
+    const auto [rows, cols, cameraSized] = chooseSides(in);
     const std::uint32_t threshold = in.flag() ? in.byte() : in.word();
     const NullChoice nulls(in);
     const std::int64_t pixels = rasterPixels(rows, cols);
     const bool colourNeeded = !borderOnly;
     bool reads = pixels > 0 && !nulls.nulls(kMask);
     for (int p = 0; p < kInputPlanes && colourNeeded; ++p) reads = reads && !nulls.nulls(p);
-    const std::optional<std::size_t> blockSize = rasterBlockSize(pixels, reads, kCameraFastPixels);
+    const std::optional<std::size_t> blockSize = rasterBlockSize(pixels, reads, cameraSized ? kCameraFastPixels : kFastPixels);
     if (!blockSize) return 0;
 
     HeapBlock<unsigned char> mask(*blockSize);
     std::unique_ptr<HeapBlock<unsigned char>> planes[kInputPlanes];
     for (auto& plane : planes) plane = std::make_unique<HeapBlock<unsigned char>>(*blockSize);
-    if (*blockSize) {
+    if (*blockSize && cameraSized) {
+        std::memset(mask.get(), kMeaningfulPixels[in.pick(sizeof kMeaningfulPixels)], *blockSize);
+        for (auto& plane : planes) std::memset(plane->get(), in.byte(), *blockSize);
+    } else if (*blockSize) {
         in.fillPixels(mask.get(), rows, cols);
         for (auto& plane : planes) in.fillPixels(plane->get(), rows, cols);
     }

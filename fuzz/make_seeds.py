@@ -138,8 +138,9 @@ def seeds():
         "cyancut": {
             "small-plant": b"\x00" + b"\x00" + side(40) + side(32) + b"\x01\x80" + NO_NULL + plant(40, 32, 3),
             "border-only": b"\x01" + b"\x00" + side(12) + side(12) + b"\x01\x00" + NO_NULL + art_bits(MARKED_Y, ZERO_OR_ONE_BITS),
-            "camera-sized": b"\x00" + b"\xff\x00" + b"\x01\x40" + NO_NULL + plant(2049, 1100, 2, 3),
-            "camera-sized-windows-cut": b"\x00" + b"\xff\x01" + b"\x01\x40" + NO_NULL + plant(1751, 701, 2, 3),
+            # Camera-sized: the mask all 1, then red, green, blue, second mask and level, each uniform.
+            "camera-sized": b"\x00" + b"\xff\x00" + b"\x01\x40" + NO_NULL + bytes([1, 10, 200, 30, 1, 90]),
+            "camera-sized-windows-cut": b"\x00" + b"\xff\x01" + b"\x01\x40" + NO_NULL + bytes([1, 10, 200, 30, 1, 20]),
         },
         "foliagegrade": {
             "density-plant": b"\x00" + side(40) + side(32) + NO_NULL + b"\x01\x05" + plant(40, 32, 3),
