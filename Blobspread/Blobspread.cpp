@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "Blobspread.h"
+#include "Blobspread/Blobspread.h"
 
 #include <cstddef>
 #include <cstdint>

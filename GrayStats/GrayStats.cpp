@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // Gray-level histogram statistics: one pass over the pixels, two over the bins.
-#include "GrayStats.h"
+#include "GrayStats/GrayStats.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "envelope.h"
+#include "PlantEnvelope/envelope.h"
 
 #include <opencv2/imgproc.hpp>
 

@@ -2,8 +2,9 @@
 // Blobspread on the bundled real masks painted as colour images (plant leaf green, background
 // gray), grown from the plant's lowest pixel, beside OpenCV labelling the 8-connected regions
 // of the same mask.
-#include "Blobspread.h"
-#include "bench_inputs.h"
+#include <Blobspread.h>
+
+#include "bench/support/bench_inputs.h"
 
 #include <opencv2/imgproc.hpp>
 

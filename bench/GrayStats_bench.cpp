@@ -2,8 +2,9 @@
 // GrayStats and GrayStats2 on the gray levels of a real greenhouse photo and on a bundled
 // mask, beside OpenCV's 256-bin histogram and its mean and standard deviation of the same
 // image (the exports build the one and derive the other from it).
-#include "GrayStats.h"
-#include "bench_inputs.h"
+#include <GrayStats.h>
+
+#include "bench/support/bench_inputs.h"
 
 #include <opencv2/imgproc.hpp>
 

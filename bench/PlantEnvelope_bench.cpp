@@ -4,8 +4,9 @@
 // joined contour points alone, and all contours drawn in one call. The export runs the first
 // two, a second hull, the hull outline in both images and the contours one by one. Two
 // synthetic patterns of many small regions follow the real masks.
-#include "PlantEnvelope.h"
-#include "bench_inputs.h"
+#include <PlantEnvelope.h>
+
+#include "bench/support/bench_inputs.h"
 
 #include <benchmark/benchmark.h>
 

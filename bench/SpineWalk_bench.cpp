@@ -2,8 +2,9 @@
 // SpineWalk on velkleaf's skeletons of the bundled real masks, marked by FreeEndDetect,
 // beside OpenCV's labelling of the same skeleton's 8-connected pieces (every skeleton pixel
 // labelled once, as every walked pixel gets its branch label).
-#include "SpineWalk.h"
-#include "bench_skeleton.h"
+#include <SpineWalk.h>
+
+#include "bench/support/bench_skeleton.h"
 
 #include <opencv2/imgproc.hpp>
 

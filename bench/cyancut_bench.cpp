@@ -3,8 +3,9 @@
 // made for, so every window is worked in full). The 0/1 mask serves as the three colour
 // planes and the second mask, the 0/255 mask as the level image: the cost depends on the
 // windows, not on the values. Anchor: one cv::threshold pass over the same mask.
-#include "cyancut.h"
-#include "bench_inputs.h"
+#include <cyancut.h>
+
+#include "bench/support/bench_inputs.h"
 
 #include <opencv2/imgproc.hpp>
 

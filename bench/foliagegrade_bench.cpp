@@ -2,8 +2,9 @@
 // foliagegrade on the bundled real masks, beside OpenCV on the same mask: block means by
 // area resizing (CalLeafDens spreads each block's plant share over its plant pixels) and
 // one threshold pass over the density image (DensClassify reads each density once).
-#include "foliagegrade.h"
-#include "bench_inputs.h"
+#include <foliagegrade.h>
+
+#include "bench/support/bench_inputs.h"
 
 #include <opencv2/imgproc.hpp>
 

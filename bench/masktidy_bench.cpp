@@ -2,8 +2,9 @@
 // masktidy on the bundled real masks, beside OpenCV doing the same kind of pass on the same
 // mask: region removal and hole filling against labelling the 8-connected plant regions or
 // the 4-connected background regions, thresholding floats against cv::threshold.
-#include "masktidy.h"
-#include "bench_inputs.h"
+#include <masktidy.h>
+
+#include "bench/support/bench_inputs.h"
 
 #include <opencv2/imgproc.hpp>
 

@@ -2,8 +2,9 @@
 // Wayfind_Single over the whole width of velkleaf's skeletons of the bundled real masks,
 // marked by FreeEndDetect, beside OpenCV's labelling of the same skeleton's 8-connected
 // pieces.
-#include "routesolo.h"
-#include "bench_skeleton.h"
+#include <routesolo.h>
+
+#include "bench/support/bench_skeleton.h"
 
 #include <opencv2/imgproc.hpp>
 

@@ -2,8 +2,9 @@
 // FreeEndDetect on velkleaf's skeletons of the bundled real masks, beside anchors on the same
 // skeleton: one 3x3 neighbourhood sum over the raster (the classification also reads each
 // pixel's eight neighbours) and OpenCV's labelling of its 8-connected pieces.
-#include "tipscan.h"
-#include "bench_skeleton.h"
+#include <tipscan.h>
+
+#include "bench/support/bench_skeleton.h"
 
 #include <opencv2/imgproc.hpp>
 

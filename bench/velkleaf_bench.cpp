@@ -5,11 +5,12 @@
 // Anchors on the same mask: OpenCV's contrib thinning (Zhang-Suen, what OpenCV users pick
 // for a skeleton), OpenCV's distance transform, one threshold pass and the labelling of its
 // regions.
-#include "velkleaf.h"
-#include "bench_inputs.h"
+#include <velkleaf.h>
+
+#include "bench/support/bench_inputs.h"
 
 #ifdef LEAFKIT_BENCH_SYNTHETIC
-#include "synthetic_plant.h"
+#include "tools/leafkit/synthetic_plant.h"
 #endif
 
 #include <opencv2/imgproc.hpp>

@@ -7,6 +7,9 @@
 #
 # Builds two targets:
 #   <Name>_objects  an object library; the tests link it to reach internal functions.
+#                   Internal headers are included with their folder from the repository
+#                   root ("velkleaf/graph/leaf_path.h"); the public header stays reachable
+#                   by its bare name (<velkleaf.h>), as hosts include it once installed.
 #   <Name>          the shared library lib<Name>.so, whose dynamic symbol table holds
 #                   exactly EXPORTS (a linker version script enforces it).
 include(GNUInstallDirs)
@@ -21,7 +24,7 @@ function(leafkit_add_library name)
   endif()
 
   add_library(${name}_objects OBJECT ${ARG_SOURCES})
-  target_include_directories(${name}_objects PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_include_directories(${name}_objects PUBLIC ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name}_objects PUBLIC ${ARG_LINK} PRIVATE leafkit_warnings)
 
   set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}.map)

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "cyancut.h"
+#include "cyancut/cyancut.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "foliagegrade.h"
+#include "foliagegrade/foliagegrade.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // Blobspread on colour images, region masks and sizes the fuzzer chooses.
-#include "Blobspread.h"
-#include "fuzz_input.h"
+#include <Blobspread.h>
+
+#include "fuzz/fuzz_input.h"
 
 using namespace leafkit_fuzz;
 

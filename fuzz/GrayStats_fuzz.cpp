@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // GrayStats and GrayStats2 on images and bin counts the fuzzer chooses.
-#include "GrayStats.h"
-#include "fuzz_input.h"
+#include <GrayStats.h>
+
+#include "fuzz/fuzz_input.h"
 
 using namespace leafkit_fuzz;
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // PlantEnvelope on masks, sizes and prefilled output buffers the fuzzer chooses.
-#include "PlantEnvelope.h"
-#include "fuzz_input.h"
+#include <PlantEnvelope.h>
+
+#include "fuzz/fuzz_input.h"
 
 using namespace leafkit_fuzz;
 

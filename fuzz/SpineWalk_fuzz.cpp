@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // SpineWalk on marked skeletons and sizes the fuzzer chooses.
-#include "SpineWalk.h"
-#include "fuzz_input.h"
+#include <SpineWalk.h>
+
+#include "fuzz/fuzz_input.h"
 
 using namespace leafkit_fuzz;
 

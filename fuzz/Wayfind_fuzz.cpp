@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // Wayfind_forleaf on marked skeletons and sizes the fuzzer chooses. The three unused
 // arguments point at blocks of no byte, so that reading them is caught.
-#include "Wayfind.h"
-#include "fuzz_input.h"
+#include <Wayfind.h>
+
+#include "fuzz/fuzz_input.h"
 
 using namespace leafkit_fuzz;
 

@@ -2,8 +2,9 @@
 // remove_blue_plot and remove_blue_plot_EG on planes, masks and thresholds the fuzzer chooses.
 // Besides small images, now and then a camera-sized one reaches the fixed windows (rows
 // 1750 .. 2048, columns 630 .. 1099).
-#include "cyancut.h"
-#include "fuzz_input.h"
+#include <cyancut.h>
+
+#include "fuzz/fuzz_input.h"
 
 using namespace leafkit_fuzz;
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // CalLeafDens and DensClassify on masks, density images and block sides the fuzzer chooses.
-#include "fuzz_input.h"
-#include "foliagegrade.h"
+#include <foliagegrade.h>
+
+#include "fuzz/fuzz_input.h"
 
 using namespace leafkit_fuzz;
 

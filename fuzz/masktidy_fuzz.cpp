@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // The six masktidy functions on masks, float images and areas the fuzzer chooses.
-#include "fuzz_input.h"
-#include "masktidy.h"
+#include <masktidy.h>
+
+#include "fuzz/fuzz_input.h"
 
 using namespace leafkit_fuzz;
 

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // Wayfind_Single on marked skeletons, sizes and tip bands the fuzzer chooses, with the five
 // per-branch arrays sized for exactly one entry per tip in the band, as the header asks.
-#include "fuzz_input.h"
-#include "routesolo.h"
+#include <routesolo.h>
+
+#include "fuzz/fuzz_input.h"
 
 using namespace leafkit_fuzz;
 

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // FreeEndDetect on skeleton images and sizes the fuzzer chooses, with the two point arrays
 // sized for exactly the 1000 records the header asks for.
-#include "fuzz_input.h"
-#include "tipscan.h"
+#include <tipscan.h>
+
+#include "fuzz/fuzz_input.h"
 
 using namespace leafkit_fuzz;
 

@@ -4,8 +4,9 @@
 // (the bound its header gives), the capacity export arrays of exactly its capacity.
 // Masks stay small so that a run makes many calls; strokes (a stem and leaves) and the
 // plant-shaped seeds lead into the deep stages of the pipeline.
-#include "fuzz_input.h"
-#include "velkleaf.h"
+#include <velkleaf.h>
+
+#include "fuzz/fuzz_input.h"
 
 using namespace leafkit_fuzz;
 

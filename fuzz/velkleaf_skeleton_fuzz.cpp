@@ -2,8 +2,9 @@
 // skeleton_C_Fast and getRidgePoint on masks and sizes the fuzzer chooses. The masks stay
 // small (far below the 1,000,000 pixels where thinning goes through a reduced copy) so that a
 // run makes millions of calls; strokes give plant-like shapes to thin.
-#include "fuzz_input.h"
-#include "velkleaf.h"
+#include <velkleaf.h>
+
+#include "fuzz/fuzz_input.h"
 
 using namespace leafkit_fuzz;
 

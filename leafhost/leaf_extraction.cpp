@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "leafhost.h"
+#include "leafhost/leafhost.h"
 
-#include "velkleaf.h"
+#include <velkleaf.h>
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "leafhost.h"
+#include "leafhost/leafhost.h"
 
 #include <leafkit_version.h>
 

@@ -2,9 +2,9 @@
 // Thresholding, background fill, small-region removal and hole filling of 0/1 masks.
 // The floods run on an explicit point stack (no recursion); every pixel is marked in the
 // step in which it is pushed, so none is pushed twice.
-#include "masktidy.h"
+#include "masktidy/masktidy.h"
 
-#include "point_stack.h"
+#include "masktidy/point_stack.h"
 
 #include <algorithm>
 #include <array>

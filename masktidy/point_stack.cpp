@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "point_stack.h"
+#include "masktidy/point_stack.h"
 
 namespace masktidy {
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // The blue-pot recipe: a rough excess-green seed, grown with Blobspread, the blue pot
 // cut with cyancut's colour test.
-#include "recipes.h"
+#include "photomask/recipes.h"
 
-#include "Blobspread.h"
-#include "cyancut.h"
+#include <Blobspread.h>
+#include <cyancut.h>
 
 #include <opencv2/imgproc.hpp>
 

@@ -5,7 +5,7 @@
 // that pass strict thresholds seed, pixels that pass loose ones join when connected
 // (so thin pale leaf ends stay attached). Lengths are tuned on 1028-row photos and
 // scale with the photo's height.
-#include "recipes.h"
+#include "photomask/recipes.h"
 
 #include <opencv2/imgproc.hpp>
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // What every preset shares after its candidates: the pot cut, masktidy's clean-up,
 // the choice of components, the checks that the result is a plant, and the overlay.
-#include "photomask.h"
-#include "recipes.h"
+#include "photomask/photomask.h"
+#include "photomask/recipes.h"
 
-#include "masktidy.h"
+#include <masktidy.h>
 
 #include <opencv2/imgproc.hpp>
 

@@ -4,7 +4,7 @@
 #ifndef LEAFKIT_PHOTOMASK_RECIPES_H
 #define LEAFKIT_PHOTOMASK_RECIPES_H
 
-#include "photomask.h"
+#include "photomask/photomask.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // Placing a photo's mask in the side-view frame the leaf extraction was made for, and
 // bringing what is found there back to photo pixels.
-#include "photomask.h"
+#include "photomask/photomask.h"
 
 #include <opencv2/imgproc.hpp>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "framed_raster.h"
+#include "rastercommon/framed_raster.h"
 
 #include <cstring>
 #include <limits>

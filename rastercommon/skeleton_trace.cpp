@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "skeleton_trace.h"
+#include "rastercommon/skeleton_trace.h"
 
 #include <cmath>
 #include <cstdint>

@@ -8,8 +8,8 @@
 #ifndef LEAFKIT_RASTERCOMMON_SKELETON_TRACE_H
 #define LEAFKIT_RASTERCOMMON_SKELETON_TRACE_H
 
-#include "framed_raster.h"
-#include "skeleton_marks.h"
+#include "rastercommon/framed_raster.h"
+#include "rastercommon/skeleton_marks.h"
 
 #include <optional>
 

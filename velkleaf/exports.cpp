@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // The export boundary: check the arguments, wrap the caller's buffers, call, copy out.
-#include "velkleaf.h"
+#include "velkleaf/velkleaf.h"
 
-#include "graph/skeleton_graph.h"
-#include "leaf/leaf_extraction.h"
-#include "skeleton/skeleton.h"
+#include "velkleaf/graph/skeleton_graph.h"
+#include "velkleaf/leaf/leaf_extraction.h"
+#include "velkleaf/skeleton/skeleton.h"
 
 #include <climits>
 #include <cstdint>

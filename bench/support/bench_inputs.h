@@ -5,7 +5,7 @@
 #ifndef LEAFKIT_BENCH_INPUTS_H
 #define LEAFKIT_BENCH_INPUTS_H
 
-#include "bench_data.h"
+#include "bench/support/bench_data.h"
 
 #include <benchmark/benchmark.h>
 

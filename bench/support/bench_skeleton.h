@@ -5,9 +5,10 @@
 #ifndef LEAFKIT_BENCH_SKELETON_H
 #define LEAFKIT_BENCH_SKELETON_H
 
-#include "bench_inputs.h"
-#include "tipscan.h"
-#include "velkleaf.h"
+#include <tipscan.h>
+#include <velkleaf.h>
+
+#include "bench/support/bench_inputs.h"
 
 #include <opencv2/core.hpp>
 

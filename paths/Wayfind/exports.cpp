@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // The export boundary of Wayfind: check the arguments, frame the caller's raster, find and
 // mark the two points and the leaf paths, report the inner point and copy back.
-#include "Wayfind.h"
+#include "paths/Wayfind/Wayfind.h"
 
-#include "leaf_path.h"
+#include "paths/Wayfind/leaf_traces.h"
 
 #include <optional>
 
@@ -41,6 +41,6 @@ extern "C" WAYFIND_API int Wayfind_forleaf(unsigned char* skeleton, int cols, in
     *innerColumn = points.inner.x;
     *innerRow = points.inner.y;
     *distance = rastercommon::straightDistance(points.inner, points.outer);
-    *angle = wayfind::directionAngle(points);
+    *angle = wayfind::outerToInnerAngle(points);
     return rows + 2 - points.inner.y;
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "branch_measure.h"
+#include "paths/routesolo/branch_measure.h"
 
 #include <algorithm>
 #include <cstdint>

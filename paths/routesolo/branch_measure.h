@@ -4,8 +4,8 @@
 #ifndef LEAFKIT_ROUTESOLO_BRANCH_MEASURE_H
 #define LEAFKIT_ROUTESOLO_BRANCH_MEASURE_H
 
-#include "framed_raster.h"
-#include "skeleton_trace.h"
+#include "rastercommon/framed_raster.h"
+#include "rastercommon/skeleton_trace.h"
 
 #include <vector>
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // The export boundary of routesolo: check the arguments, frame the caller's raster, measure,
 // write the per-branch arrays and the summaries, highlight the best branch and copy back.
-#include "routesolo.h"
+#include "paths/routesolo/routesolo.h"
 
-#include "branch_measure.h"
+#include "paths/routesolo/branch_measure.h"
 
 #include <cmath>
 #include <cstddef>

@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // The main job from Python: leafkit.leaves on a mask, reading masks as the command line
 // does, and the per-image work and the final outputs of a batch run.
-#include "arrays.h"
-#include "bindings.h"
+#include "python/src/arrays.h"
+#include "python/src/bindings.h"
 
-#include "atomic_file.h"
-#include "image_files.h"
-#include "leaf_job.h"
-#include "leafhost.h"
-#include "velkleaf.h"
+#include <velkleaf.h>
+
+#include "leafhost/leafhost.h"
+#include "tools/leafkit/atomic_file.h"
+#include "tools/leafkit/image_files.h"
+#include "tools/leafkit/leaf_job.h"
 
 #include <pybind11/stl.h>
 

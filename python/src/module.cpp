@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // leafkit._leafkit: the compiled half of the leafkit package.
-#include "bindings.h"
+#include "python/src/bindings.h"
 
 PYBIND11_MODULE(_leafkit, m)
 {

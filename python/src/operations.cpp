@@ -1,20 +1,20 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // Every library export but the leaf extraction, as one Python function each: numpy arrays
 // in, new numpy arrays or small result records out. The GIL is released around each call.
-#include "arrays.h"
-#include "bindings.h"
+#include "python/src/arrays.h"
+#include "python/src/bindings.h"
 
-#include "Blobspread.h"
-#include "GrayStats.h"
-#include "PlantEnvelope.h"
-#include "SpineWalk.h"
-#include "Wayfind.h"
-#include "cyancut.h"
-#include "foliagegrade.h"
-#include "masktidy.h"
-#include "routesolo.h"
-#include "tipscan.h"
-#include "velkleaf.h"
+#include <Blobspread.h>
+#include <GrayStats.h>
+#include <PlantEnvelope.h>
+#include <SpineWalk.h>
+#include <Wayfind.h>
+#include <cyancut.h>
+#include <foliagegrade.h>
+#include <masktidy.h>
+#include <routesolo.h>
+#include <tipscan.h>
+#include <velkleaf.h>
 
 #include <pybind11/stl.h>
 

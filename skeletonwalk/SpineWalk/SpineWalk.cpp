@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "SpineWalk.h"
+#include "skeletonwalk/SpineWalk/SpineWalk.h"
 
-#include "framed_raster.h"
-#include "spine_walk.h"
+#include "rastercommon/framed_raster.h"
+#include "skeletonwalk/SpineWalk/spine_walk.h"
 
 #include <array>
 #include <cstddef>

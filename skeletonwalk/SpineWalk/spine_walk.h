@@ -3,9 +3,9 @@
 #ifndef LEAFKIT_SPINEWALK_SPINE_WALK_H
 #define LEAFKIT_SPINEWALK_SPINE_WALK_H
 
-#include "SpineWalk.h"
-#include "framed_raster.h"
-#include "skeleton_marks.h"
+#include "rastercommon/framed_raster.h"
+#include "rastercommon/skeleton_marks.h"
+#include "skeletonwalk/SpineWalk/SpineWalk.h"
 
 namespace spinewalk {
 

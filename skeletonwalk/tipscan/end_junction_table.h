@@ -3,8 +3,8 @@
 #ifndef LEAFKIT_TIPSCAN_END_JUNCTION_TABLE_H
 #define LEAFKIT_TIPSCAN_END_JUNCTION_TABLE_H
 
-#include "framed_raster.h"
-#include "skeleton_marks.h"
+#include "rastercommon/framed_raster.h"
+#include "rastercommon/skeleton_marks.h"
 
 namespace tipscan {
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "tipscan.h"
+#include "skeletonwalk/tipscan/tipscan.h"
 
-#include "end_junction_table.h"
-#include "framed_raster.h"
+#include "rastercommon/framed_raster.h"
+#include "skeletonwalk/tipscan/end_junction_table.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "Blobspread.h"
+#include <Blobspread.h>
 
-#include "raster_art.h"
-#include "zero_one_art.h"
+#include "tests/support/raster_art.h"
+#include "tests/support/zero_one_art.h"
 
 #include <gtest/gtest.h>
 

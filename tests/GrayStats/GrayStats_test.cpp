@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // GrayStats and GrayStats2 on small images whose statistics are worked out by hand.
-#include "GrayStats.h"
+#include <GrayStats.h>
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "PlantEnvelope.h"
-#include "envelope.h"
-#include "mask_art.h"
+#include <PlantEnvelope.h>
+
+#include "PlantEnvelope/envelope.h"
+#include "tests/support/mask_art.h"
 
 #include <gtest/gtest.h>
 

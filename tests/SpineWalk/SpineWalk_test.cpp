@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "SpineWalk.h"
-#include "framed_raster.h"
-#include "raster_sizes.h"
-#include "skeleton_art.h"
-#include "spine_walk.h"
-#include "tipscan.h"
+#include <SpineWalk.h>
+#include <tipscan.h>
+
+#include "rastercommon/framed_raster.h"
+#include "skeletonwalk/SpineWalk/spine_walk.h"
+#include "tests/support/raster_sizes.h"
+#include "tests/support/skeleton_art.h"
 
 #include <gtest/gtest.h>
 

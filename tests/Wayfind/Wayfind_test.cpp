@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "Wayfind.h"
+#include <Wayfind.h>
 
-#include "leaf_path.h"
-#include "raster_art.h"
-#include "raster_sizes.h"
-#include "tip_art.h"
-#include "tipscan.h"
+#include <tipscan.h>
+
+#include "paths/Wayfind/leaf_traces.h"
+#include "tests/support/raster_art.h"
+#include "tests/support/raster_sizes.h"
+#include "tests/support/tip_art.h"
 
 #include <gtest/gtest.h>
 

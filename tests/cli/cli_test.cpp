@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // End-to-end tests of the leafkit command line: each test writes its input files,
 // runs the built binary as a user would, and checks its files, output and exit status.
-#include "synthetic_plant.h"
+#include "tools/leafkit/synthetic_plant.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

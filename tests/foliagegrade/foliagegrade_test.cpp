@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "foliagegrade.h"
+#include <foliagegrade.h>
 
-#include "raster_art.h"
+#include "tests/support/raster_art.h"
 
 #include <gtest/gtest.h>
 

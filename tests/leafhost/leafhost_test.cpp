@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // The main job's shared host side: the leaf extraction with room for every leaf, and the
 // rows of leaves.csv, on worked records and on a bundled real mask.
-#include "leafhost.h"
+#include "leafhost/leafhost.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>

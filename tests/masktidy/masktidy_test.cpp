@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // masktidy on tiny hand-drawn masks in the 0/1 mask art of zero_one_art.h.
-#include "masktidy.h"
-#include "point_stack.h"
-#include "raster_art.h"
-#include "zero_one_art.h"
+#include <masktidy.h>
+
+#include "masktidy/point_stack.h"
+#include "tests/support/raster_art.h"
+#include "tests/support/zero_one_art.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // `leafkit mask` end to end: the files it writes, and photos and arguments it refuses.
-#include "blue_pot_photo.h"
+#include "tests/photomask/blue_pot_photo.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "blue_pot_photo.h"
-#include "photomask.h"
+#include "photomask/photomask.h"
+#include "tests/photomask/blue_pot_photo.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "routesolo.h"
+#include <routesolo.h>
 
-#include "branch_measure.h"
-#include "raster_art.h"
-#include "raster_sizes.h"
-#include "tip_art.h"
-#include "tipscan.h"
+#include <tipscan.h>
+
+#include "paths/routesolo/branch_measure.h"
+#include "tests/support/raster_art.h"
+#include "tests/support/raster_sizes.h"
+#include "tests/support/tip_art.h"
 
 #include <gtest/gtest.h>
 

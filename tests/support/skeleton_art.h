@@ -4,7 +4,7 @@
 #ifndef LEAFKIT_TESTS_SKELETON_ART_H
 #define LEAFKIT_TESTS_SKELETON_ART_H
 
-#include "raster_art.h"
+#include "tests/support/raster_art.h"
 
 #include <string>
 #include <vector>

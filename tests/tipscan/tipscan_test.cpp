@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "end_junction_table.h"
-#include "framed_raster.h"
-#include "raster_sizes.h"
-#include "skeleton_art.h"
-#include "tipscan.h"
+#include <tipscan.h>
+
+#include "rastercommon/framed_raster.h"
+#include "skeletonwalk/tipscan/end_junction_table.h"
+#include "tests/support/raster_sizes.h"
+#include "tests/support/skeleton_art.h"
 
 #include <gtest/gtest.h>
 

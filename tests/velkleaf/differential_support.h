@@ -4,7 +4,7 @@
 #ifndef LEAFKIT_TESTS_VELKLEAF_DIFFERENTIAL_SUPPORT_H
 #define LEAFKIT_TESTS_VELKLEAF_DIFFERENTIAL_SUPPORT_H
 
-#include "random_masks.h"
+#include "tests/velkleaf/random_masks.h"
 
 #include <algorithm>
 #include <cstdint>

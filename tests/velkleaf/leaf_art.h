@@ -3,7 +3,7 @@
 #ifndef LEAFKIT_TESTS_VELKLEAF_LEAF_ART_H
 #define LEAFKIT_TESTS_VELKLEAF_LEAF_ART_H
 
-#include "mask_art.h"
+#include "tests/support/mask_art.h"
 
 #include <opencv2/core.hpp>
 

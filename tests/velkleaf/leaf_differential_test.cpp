@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // Leaf stages that stopped working on whole frames, against their whole-frame references.
-#include "differential_support.h"
-#include "graph/leaf_path.h"
-#include "leaf/largest_region.h"
-#include "reference_leaf.h"
-#include "skeleton/skeleton.h"
+#include "tests/velkleaf/differential_support.h"
+#include "tests/velkleaf/reference_leaf.h"
+#include "velkleaf/graph/leaf_path.h"
+#include "velkleaf/leaf/largest_region.h"
+#include "velkleaf/skeleton/skeleton.h"
 
 #include <gtest/gtest.h>
 

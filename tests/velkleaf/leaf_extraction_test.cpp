@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // The leaf extraction exports end to end: synthetic plants with known leaves, the
 // guarded cases, the caller's buffers and the diagnostic file.
-#include "velkleaf.h"
+#include <velkleaf.h>
 
-#include "platform/diagnostic_file.h"
-#include "synthetic_plant.h"
+#include "tests/velkleaf/synthetic_plant.h"
+#include "velkleaf/platform/diagnostic_file.h"
 
 #include <opencv2/imgcodecs.hpp>
 

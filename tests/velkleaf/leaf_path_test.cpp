@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "graph/leaf_path.h"
+#include "velkleaf/graph/leaf_path.h"
 
-#include "leaf_art.h"
+#include "tests/velkleaf/leaf_art.h"
 
 #include <gtest/gtest.h>
 

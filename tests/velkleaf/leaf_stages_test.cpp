@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // The pipeline stages one by one, on hand-built graphs and tiny pictures.
-#include "leaf/branch_images.h"
-#include "leaf/largest_region.h"
-#include "leaf/leaf_measures.h"
-#include "leaf/pruning.h"
-#include "leaf/stem.h"
-#include "leaf/stem_thickness.h"
+#include "velkleaf/leaf/branch_images.h"
+#include "velkleaf/leaf/largest_region.h"
+#include "velkleaf/leaf/leaf_measures.h"
+#include "velkleaf/leaf/pruning.h"
+#include "velkleaf/leaf/stem.h"
+#include "velkleaf/leaf/stem_thickness.h"
 
-#include "leaf_art.h"
+#include "tests/velkleaf/leaf_art.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // The preview window on a virtual display: it opens, a key press closes it, and the
 // image passed in is left as it was. Skipped where Xvfb or xdotool is missing.
-#include "mask_art.h"
-#include "skeleton/skeleton.h"
+#include "tests/support/mask_art.h"
+#include "velkleaf/skeleton/skeleton.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // Leaf stages as they were before they stopped working on whole frames: only the tests
 // compile this; it is the yardstick.
-#include "reference_leaf.h"
+#include "tests/velkleaf/reference_leaf.h"
 
-#include "leaf/largest_region.h"
+#include "velkleaf/leaf/largest_region.h"
 
 #include <opencv2/imgproc.hpp>
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // The skeleton stages as they were before the incremental and cropped versions: every
 // pass over the whole raster. Only the tests compile this; it is the yardstick.
-#include "reference_skeleton.h"
+#include "tests/velkleaf/reference_skeleton.h"
 
-#include "skeleton/skeleton.h"
+#include "velkleaf/skeleton/skeleton.h"
 
 #include <opencv2/imgproc.hpp>
 

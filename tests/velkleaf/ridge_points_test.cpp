@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // Ridge points: the local-maximum test, the ridge map and the two-stage search.
-#include "mask_art.h"
-#include "skeleton/skeleton.h"
+#include "tests/support/mask_art.h"
+#include "velkleaf/skeleton/skeleton.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // The fast skeleton stages against their plain whole-raster references, byte for byte, on
 // seeded random masks of many sizes and on every real mask that is at hand.
-#include "differential_support.h"
-#include "reference_skeleton.h"
-#include "skeleton/skeleton.h"
+#include "tests/velkleaf/differential_support.h"
+#include "tests/velkleaf/reference_skeleton.h"
+#include "velkleaf/skeleton/skeleton.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // skeleton_C_Fast and getRidgePoint through their C signatures.
-#include "mask_art.h"
-#include "skeleton/skeleton.h"
-#include "velkleaf.h"
+#include <velkleaf.h>
+
+#include "tests/support/mask_art.h"
+#include "velkleaf/skeleton/skeleton.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "graph/skeleton_graph.h"
+#include "velkleaf/graph/skeleton_graph.h"
 
-#include "leaf_art.h"
-#include "skeleton/skeleton.h"
+#include "tests/velkleaf/leaf_art.h"
+#include "velkleaf/skeleton/skeleton.h"
 
 #include <gtest/gtest.h>
 

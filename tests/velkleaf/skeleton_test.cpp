@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // Thinning, the distance mask and the scaled skeleton path.
-#include "mask_art.h"
-#include "skeleton/skeleton.h"
+#include "tests/support/mask_art.h"
+#include "velkleaf/skeleton/skeleton.h"
 
 #include <gtest/gtest.h>
 

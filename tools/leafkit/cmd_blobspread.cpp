@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // `leafkit grow`: excess-green region growing from a seed mask (Blobspread).
-#include "Blobspread.h"
-#include "image_files.h"
-#include "subcommand_io.h"
-#include "subcommand_registry.h"
+#include <Blobspread.h>
+
+#include "tools/leafkit/image_files.h"
+#include "tools/leafkit/subcommand_io.h"
+#include "tools/leafkit/subcommand_registry.h"
 
 #include <cstdint>
 #include <memory>

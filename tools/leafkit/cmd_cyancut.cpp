@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // `leafkit potcut`: removes the blue pot and clears the border of a plant mask
 // (remove_blue_plot, remove_blue_plot_EG).
-#include "cyancut.h"
-#include "image_files.h"
-#include "subcommand_io.h"
-#include "subcommand_registry.h"
+#include <cyancut.h>
+
+#include "tools/leafkit/image_files.h"
+#include "tools/leafkit/subcommand_io.h"
+#include "tools/leafkit/subcommand_registry.h"
 
 #include <memory>
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // `leafkit demo`: the main job on the bundled sample masks.
-#include "leaf_run.h"
-#include "option_checks.h"
-#include "subcommand_io.h"
-#include "subcommand_registry.h"
+#include "tools/leafkit/leaf_run.h"
+#include "tools/leafkit/option_checks.h"
+#include "tools/leafkit/subcommand_io.h"
+#include "tools/leafkit/subcommand_registry.h"
 
 #include <filesystem>
 #include <iostream>

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // `leafkit envelope`: the convex envelope of all plant regions, its drawings and area
 // (PlantEnvelope).
-#include "PlantEnvelope.h"
-#include "image_files.h"
-#include "subcommand_io.h"
-#include "subcommand_registry.h"
+#include <PlantEnvelope.h>
+
+#include "tools/leafkit/image_files.h"
+#include "tools/leafkit/subcommand_io.h"
+#include "tools/leafkit/subcommand_registry.h"
 
 #include <opencv2/imgproc.hpp>
 

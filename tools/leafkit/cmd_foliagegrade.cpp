@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // `leafkit density`: block leaf density and density classes (CalLeafDens, DensClassify).
-#include "foliagegrade.h"
-#include "image_files.h"
-#include "option_checks.h"
-#include "subcommand_io.h"
-#include "subcommand_registry.h"
+#include <foliagegrade.h>
+
+#include "tools/leafkit/image_files.h"
+#include "tools/leafkit/option_checks.h"
+#include "tools/leafkit/subcommand_io.h"
+#include "tools/leafkit/subcommand_registry.h"
 
 #include <array>
 #include <memory>

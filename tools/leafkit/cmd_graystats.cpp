@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // `leafkit graystats`: six histogram statistics of a gray image (GrayStats, GrayStats2).
-#include "GrayStats.h"
-#include "image_files.h"
-#include "subcommand_io.h"
-#include "subcommand_registry.h"
+#include <GrayStats.h>
+
+#include "tools/leafkit/image_files.h"
+#include "tools/leafkit/subcommand_io.h"
+#include "tools/leafkit/subcommand_registry.h"
 
 #include <array>
 #include <memory>

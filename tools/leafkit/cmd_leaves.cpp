@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // `leafkit leaves`: the main job's options and help; the batch itself is runLeafJob.
-#include "leaf_run.h"
-#include "option_checks.h"
-#include "photo_masks.h"
-#include "subcommand_registry.h"
+#include "tools/leafkit/leaf_run.h"
+#include "tools/leafkit/option_checks.h"
+#include "tools/leafkit/photo_masks.h"
+#include "tools/leafkit/subcommand_registry.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // `leafkit mask`: colour photographs to 0/255 plant masks with a photomask preset,
 // each beside an overlay a person can check.
-#include "photo_masks.h"
-#include "subcommand_io.h"
-#include "subcommand_registry.h"
+#include "tools/leafkit/photo_masks.h"
+#include "tools/leafkit/subcommand_io.h"
+#include "tools/leafkit/subcommand_registry.h"
 
 #include <memory>
 

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // Mask tidying (masktidy): `threshold` a float image, `fill` enclosed background,
 // `remove-small` regions and `fill-holes`.
-#include "image_files.h"
-#include "masktidy.h"
-#include "subcommand_io.h"
-#include "subcommand_registry.h"
+#include <masktidy.h>
+
+#include "tools/leafkit/image_files.h"
+#include "tools/leafkit/subcommand_io.h"
+#include "tools/leafkit/subcommand_registry.h"
 
 #include <memory>
 #include <stdexcept>

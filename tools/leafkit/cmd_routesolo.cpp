@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // `leafkit branches`: measures the branches that start at tips in a band of columns
 // (Wayfind_Single).
-#include "image_files.h"
-#include "routesolo.h"
-#include "subcommand_io.h"
-#include "subcommand_registry.h"
+#include <routesolo.h>
+
+#include "tools/leafkit/image_files.h"
+#include "tools/leafkit/subcommand_io.h"
+#include "tools/leafkit/subcommand_registry.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // `leafkit skeleton` and `leafkit ridge`: velkleaf's skeleton and ridge points of a mask.
-#include "image_files.h"
-#include "subcommand_io.h"
-#include "subcommand_registry.h"
-#include "velkleaf.h"
+#include <velkleaf.h>
+
+#include "tools/leafkit/image_files.h"
+#include "tools/leafkit/subcommand_io.h"
+#include "tools/leafkit/subcommand_registry.h"
 
 #include <memory>
 

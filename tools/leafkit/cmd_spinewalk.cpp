@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // `leafkit label`: a label per branch of a marked skeleton (SpineWalk).
-#include "SpineWalk.h"
-#include "image_files.h"
-#include "subcommand_io.h"
-#include "subcommand_registry.h"
+#include <SpineWalk.h>
+
+#include "tools/leafkit/image_files.h"
+#include "tools/leafkit/subcommand_io.h"
+#include "tools/leafkit/subcommand_registry.h"
 
 #include <memory>
 

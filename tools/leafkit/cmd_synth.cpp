@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // `leafkit synth`: writes a synthetic plant mask and prints where its leaves are.
-#include "image_files.h"
-#include "subcommand_io.h"
-#include "subcommand_registry.h"
-#include "synthetic_plant.h"
+#include "tools/leafkit/image_files.h"
+#include "tools/leafkit/subcommand_io.h"
+#include "tools/leafkit/subcommand_registry.h"
+#include "tools/leafkit/synthetic_plant.h"
 
 #include <memory>
 

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // `leafkit ends`: free ends and junction pixels of a skeleton (FreeEndDetect).
-#include "image_files.h"
-#include "subcommand_io.h"
-#include "subcommand_registry.h"
-#include "tipscan.h"
+#include <tipscan.h>
+
+#include "tools/leafkit/image_files.h"
+#include "tools/leafkit/subcommand_io.h"
+#include "tools/leafkit/subcommand_registry.h"
 
 #include <algorithm>
 #include <memory>

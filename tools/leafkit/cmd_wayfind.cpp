@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // `leafkit leafpath`: the inner point, direction and paths of one leaf's marked
 // skeleton (Wayfind_forleaf).
-#include "Wayfind.h"
-#include "image_files.h"
-#include "subcommand_io.h"
-#include "subcommand_registry.h"
+#include <Wayfind.h>
+
+#include "tools/leafkit/image_files.h"
+#include "tools/leafkit/subcommand_io.h"
+#include "tools/leafkit/subcommand_registry.h"
 
 #include <memory>
 

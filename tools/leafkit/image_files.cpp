@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "image_files.h"
+#include "tools/leafkit/image_files.h"
 
-#include "atomic_file.h"
-#include "image_header.h"
-#include "subcommand_io.h"
+#include "tools/leafkit/atomic_file.h"
+#include "tools/leafkit/image_header.h"
+#include "tools/leafkit/subcommand_io.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "leaf_job.h"
+#include "tools/leafkit/leaf_job.h"
 
-#include "image_files.h"
-#include "velkleaf.h"
+#include <velkleaf.h>
+
+#include "tools/leafkit/image_files.h"
 
 #include <opencv2/imgcodecs.hpp>
 

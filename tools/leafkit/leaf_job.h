@@ -3,7 +3,7 @@
 // room for all of them, and keep the measures and the encoded overview image.
 #pragma once
 
-#include "leafhost.h"
+#include "leafhost/leafhost.h"
 
 #include <string>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "leaf_report.h"
+#include "tools/leafkit/leaf_report.h"
 
 #include <iomanip>
 #include <sstream>

@@ -3,7 +3,7 @@
 // Python package; here, the readable table per image for the terminal.
 #pragma once
 
-#include "leaf_job.h"
+#include "tools/leafkit/leaf_job.h"
 
 #include <optional>
 #include <string>

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "leaf_run.h"
+#include "tools/leafkit/leaf_run.h"
 
-#include "atomic_file.h"
-#include "image_files.h"
-#include "leaf_job.h"
-#include "leaf_report.h"
-#include "leaf_run_view.h"
-#include "subcommand_registry.h"
-#include "worker_pool.h"
+#include "tools/leafkit/atomic_file.h"
+#include "tools/leafkit/image_files.h"
+#include "tools/leafkit/leaf_job.h"
+#include "tools/leafkit/leaf_report.h"
+#include "tools/leafkit/leaf_run_view.h"
+#include "tools/leafkit/subcommand_registry.h"
+#include "tools/leafkit/worker_pool.h"
 
 #include <unistd.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "leaf_run_view.h"
+#include "tools/leafkit/leaf_run_view.h"
 
 #include <unistd.h>
 

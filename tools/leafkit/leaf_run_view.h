@@ -3,8 +3,8 @@
 // worker finishes first, a progress bar for many images, and a closing summary.
 #pragma once
 
-#include "leaf_report.h"
-#include "progress_bar.h"
+#include "tools/leafkit/leaf_report.h"
+#include "tools/leafkit/progress_bar.h"
 
 #include <cstddef>
 #include <filesystem>

@@ -2,9 +2,9 @@
 // leafkit: one command line over the toolkit's libraries. The leaf extraction
 // (`leafkit leaves`) is the main job; every other subcommand runs one library
 // operation on image files and prints its scalar results as JSON.
-#include "atomic_file.h"
-#include "option_checks.h"
-#include "subcommand_registry.h"
+#include "tools/leafkit/atomic_file.h"
+#include "tools/leafkit/option_checks.h"
+#include "tools/leafkit/subcommand_registry.h"
 
 #include <leafkit_version.h>
 

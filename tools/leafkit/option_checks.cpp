@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "option_checks.h"
+#include "tools/leafkit/option_checks.h"
 
 #include <charconv>
 #include <climits>

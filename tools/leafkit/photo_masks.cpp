@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "photo_masks.h"
+#include "tools/leafkit/photo_masks.h"
 
-#include "leaf_job.h"
-#include "subcommand_registry.h"
+#include "tools/leafkit/leaf_job.h"
+#include "tools/leafkit/subcommand_registry.h"
 
 #include <opencv2/imgcodecs.hpp>
 

@@ -3,9 +3,9 @@
 // `leafkit leaves --photo PRESET`: the options both take, and one photo's run.
 #pragma once
 
-#include "image_files.h"
-#include "leaf_run.h"
-#include "photomask.h"
+#include "photomask/photomask.h"
+#include "tools/leafkit/image_files.h"
+#include "tools/leafkit/leaf_run.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "subcommand_registry.h"
+#include "tools/leafkit/subcommand_registry.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "synthetic_plant.h"
+#include "tools/leafkit/synthetic_plant.h"
 
 #include <opencv2/imgproc.hpp>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // The leaf path search: paths grow greedily, cheapest first, until one reaches the stem.
-#include "graph/leaf_path.h"
+#include "velkleaf/graph/leaf_path.h"
 
 #include <opencv2/imgproc.hpp>
 

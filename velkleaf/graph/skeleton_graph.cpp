@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // Decomposition of a one-pixel skeleton into junction nodes and branches.
-#include "graph/skeleton_graph.h"
+#include "velkleaf/graph/skeleton_graph.h"
 
-#include "skeleton/skeleton.h"
+#include "velkleaf/skeleton/skeleton.h"
 
 #include <opencv2/imgproc.hpp>
 

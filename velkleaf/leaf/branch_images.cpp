@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // The graph drawn back into rasters, pixel by pixel; later writes win.
-#include "leaf/branch_images.h"
+#include "velkleaf/leaf/branch_images.h"
 
-#include "skeleton/skeleton.h"
+#include "velkleaf/skeleton/skeleton.h"
 
 #include <algorithm>
 

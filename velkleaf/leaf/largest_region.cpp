@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // Flood fill with an explicit stack over a small-integer label image.
-#include "leaf/largest_region.h"
+#include "velkleaf/leaf/largest_region.h"
 
-#include "skeleton/skeleton.h"
+#include "velkleaf/skeleton/skeleton.h"
 
 #include <opencv2/imgproc.hpp>
 

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // The leaf pipeline: largest region, skeleton graph, stem, pruning, two passes of the
 // leaf search (the first only places the stem cut), measures and the overview image.
-#include "leaf/leaf_extraction.h"
+#include "velkleaf/leaf/leaf_extraction.h"
 
-#include "graph/leaf_path.h"
-#include "leaf/branch_images.h"
-#include "leaf/largest_region.h"
-#include "leaf/leaf_measures.h"
-#include "leaf/pruning.h"
-#include "leaf/stem.h"
-#include "leaf/stem_thickness.h"
-#include "platform/diagnostic_file.h"
-#include "skeleton/skeleton.h"
+#include "velkleaf/graph/leaf_path.h"
+#include "velkleaf/leaf/branch_images.h"
+#include "velkleaf/leaf/largest_region.h"
+#include "velkleaf/leaf/leaf_measures.h"
+#include "velkleaf/leaf/pruning.h"
+#include "velkleaf/leaf/stem.h"
+#include "velkleaf/leaf/stem_thickness.h"
+#include "velkleaf/platform/diagnostic_file.h"
+#include "velkleaf/skeleton/skeleton.h"
 
 #include <opencv2/imgproc.hpp>
 

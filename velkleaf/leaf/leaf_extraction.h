@@ -3,7 +3,7 @@
 #ifndef LEAFKIT_VELKLEAF_LEAF_EXTRACTION_H
 #define LEAFKIT_VELKLEAF_LEAF_EXTRACTION_H
 
-#include "graph/skeleton_graph.h"
+#include "velkleaf/graph/skeleton_graph.h"
 
 #include <opencv2/core.hpp>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // Angles are image-oriented degrees; leaves report their deviation from straight up.
-#include "leaf/leaf_measures.h"
+#include "velkleaf/leaf/leaf_measures.h"
 
 #include <opencv2/imgproc.hpp>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // Short free side branches are noise of the thinning; long free ends are leaf tips.
-#include "leaf/pruning.h"
+#include "velkleaf/leaf/pruning.h"
 
 #include <algorithm>
 #include <numeric>

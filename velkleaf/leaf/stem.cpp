@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // Stem marking from the column profile of the plant's footprint, and the stem cut.
-#include "leaf/stem.h"
+#include "velkleaf/leaf/stem.h"
 
-#include "leaf/leaf_measures.h"
+#include "velkleaf/leaf/leaf_measures.h"
 
 #include <algorithm>
 #include <cmath>

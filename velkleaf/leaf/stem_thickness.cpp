@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // The stem radius at a row is the deepest pixel of the horizontal plant run through it.
-#include "leaf/stem_thickness.h"
+#include "velkleaf/leaf/stem_thickness.h"
 
-#include "skeleton/skeleton.h"
+#include "velkleaf/skeleton/skeleton.h"
 
 #include <opencv2/imgproc.hpp>
 

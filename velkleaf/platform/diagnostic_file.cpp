@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // The only file velkleaf writes. Elsewhere than on Windows it lives in a shared temporary
 // directory, so it is opened without following a link another user may have planted.
-#include "platform/diagnostic_file.h"
+#include "velkleaf/platform/diagnostic_file.h"
 
 #include <opencv2/imgcodecs.hpp>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // Table-driven removal of simple points down to a minimal 8-connected skeleton.
-#include "skeleton/skeleton.h"
+#include "velkleaf/skeleton/skeleton.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // Ridge points: pixels whose distance to the background is a local maximum, found once
 // on the mask and again after the thin parts have been widened by discs.
-#include "skeleton/skeleton.h"
+#include "velkleaf/skeleton/skeleton.h"
 
 #include <opencv2/imgproc.hpp>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // Skeleton at the mask's own size; very large masks are thinned at a reduced size first.
-#include "skeleton/skeleton.h"
+#include "velkleaf/skeleton/skeleton.h"
 
 #include <opencv2/imgproc.hpp>
 

@@ -1,11 +1,11 @@
 /* SPDX-License-Identifier: BSD-3-Clause */
 // Leaf path extraction on a framed marked skeleton: the junction point and the base tip, the
 // leaf traces from the other tips, and the inner point with its distance and direction.
-#ifndef LEAFKIT_WAYFIND_LEAF_PATH_H
-#define LEAFKIT_WAYFIND_LEAF_PATH_H
+#ifndef LEAFKIT_WAYFIND_LEAF_TRACES_H
+#define LEAFKIT_WAYFIND_LEAF_TRACES_H
 
-#include "framed_raster.h"
-#include "skeleton_trace.h"
+#include "rastercommon/framed_raster.h"
+#include "rastercommon/skeleton_trace.h"
 
 #include <optional>
 
@@ -41,7 +41,7 @@ InnerAndOuter orderByMargin(FramedPoint junction, FramedPoint baseTip, int cols)
 
 // Direction from outer to inner in degrees, counter-clockwise from the positive x axis with
 // y pointing up; 0 when both share a column.
-float directionAngle(InnerAndOuter points);
+float outerToInnerAngle(InnerAndOuter points);
 
 }  // namespace wayfind
 

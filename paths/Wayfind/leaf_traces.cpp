@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "leaf_path.h"
+#include "paths/Wayfind/leaf_traces.h"
 
 #include <algorithm>
 
@@ -61,7 +61,7 @@ InnerAndOuter orderByMargin(FramedPoint junction, FramedPoint baseTip, int cols)
     return {baseTip, junction};
 }
 
-float directionAngle(InnerAndOuter points)
+float outerToInnerAngle(InnerAndOuter points)
 {
     const int dx = points.outer.x - points.inner.x;
     const int dy = points.inner.y - points.outer.y;
