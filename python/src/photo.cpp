@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // Colour photographs to plant masks with a photomask preset, as `leafkit mask` makes them.
-#include "arrays.h"
-#include "bindings.h"
+#include "python/src/arrays.h"
+#include "python/src/bindings.h"
 
-#include "photomask.h"
+#include "photomask/photomask.h"
 
 #include <pybind11/stl.h>
 
