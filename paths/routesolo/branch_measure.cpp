@@ -2,6 +2,7 @@
 #include "paths/routesolo/branch_measure.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 
@@ -79,6 +80,47 @@ std::vector<MeasuredBranch> measureBranches(FramedRaster& trace, ColumnRange ban
 float branchScore(const MeasuredBranch& branch, int rows)
 {
     return branch.length + (rows + 2) - branch.tip.y;
+}
+
+MeasuredPlant measurePlant(FramedRaster& skeleton, ColumnRange band, const PlantSummary& seed)
+{
+    MeasuredPlant plant;
+    FramedRaster trace = skeleton;
+    plant.branches = measureBranches(trace, band);
+    PlantSummary& sum = plant.summary;
+    sum = seed;
+
+    std::optional<FramedPoint> bestTip;
+    for (const MeasuredBranch& branch : plant.branches) {
+        sum.totalLength += branch.length;
+        sum.meanDistance += branch.distance;
+        sum.meanStraightness += branch.straightness;
+        sum.meanReferenceAngle += std::fabs(branch.referenceAngle);
+        sum.meanEndAngle += std::fabs(branch.endAngle);
+        const float score = branchScore(branch, skeleton.rows);
+        if (score > sum.bestScore) {
+            sum.bestScore = score;
+            bestTip = branch.tip;
+        }
+    }
+
+    const int count = static_cast<int>(plant.branches.size());
+    sum.branchCount = count;
+    if (count == 0) {
+        sum.meanLength = 0;
+        return plant;
+    }
+    sum.meanLength = sum.totalLength / count;
+    sum.meanDistance /= count;
+    sum.meanStraightness /= count;
+    sum.meanReferenceAngle /= count;
+    sum.meanEndAngle /= count;
+
+    if (bestTip) {
+        highlightBranch(skeleton, *bestTip);
+        plant.highlighted = true;
+    }
+    return plant;
 }
 
 void highlightBranch(FramedRaster& drawing, FramedPoint tip)

@@ -49,6 +49,30 @@ float branchScore(const MeasuredBranch& branch, int rows);
 // 3 x 3 block, writing 255 into every pixel the walk leaves.
 void highlightBranch(FramedRaster& drawing, FramedPoint tip);
 
+// The plant's summary outputs. Seeded with the caller's values: the sums are added onto them
+// (float or double, as the caller's types) and bestScore is only raised.
+struct PlantSummary {
+    float meanLength = 0;
+    float meanDistance = 0;
+    float meanStraightness = 0;
+    double meanReferenceAngle = 0;
+    double meanEndAngle = 0;
+    float bestScore = 0;
+    float totalLength = 0;
+    int branchCount = 0;
+};
+
+struct MeasuredPlant {
+    std::vector<MeasuredBranch> branches;
+    PlantSummary summary;
+    bool highlighted = false;  // a branch scored above the seed's bestScore and was drawn
+};
+
+// Measures every branch of skeleton with its tip in band, sums and averages onto seed, and
+// highlights the best-scoring branch in skeleton. No branch: meanLength = 0, branchCount = 0,
+// the rest of seed as it was.
+MeasuredPlant measurePlant(FramedRaster& skeleton, ColumnRange band, const PlantSummary& seed);
+
 }  // namespace routesolo
 
 #endif

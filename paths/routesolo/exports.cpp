@@ -1,19 +1,16 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // The export boundary of routesolo: check the arguments, frame the caller's raster, measure,
-// write the per-branch arrays and the summaries, highlight the best branch and copy back.
+// copy out the per-branch arrays, the summaries and, when a branch was highlighted, the raster.
 #include "paths/routesolo/routesolo.h"
 
 #include "paths/routesolo/branch_measure.h"
 
-#include <cmath>
 #include <cstddef>
-#include <optional>
 #include <vector>
 
 namespace {
 
 using routesolo::MeasuredBranch;
-using rastercommon::FramedPoint;
 using rastercommon::FramedRaster;
 
 constexpr int kDone = 1;
@@ -39,46 +36,30 @@ extern "C" ROUTESOLO_API int Wayfind_Single(unsigned char* skeleton, int cols, i
         !rastercommon::isUsableSize(cols, rows))
         return kDone;
 
-    FramedRaster trace = rastercommon::copyInWithZeroFrame(skeleton, cols, rows);
-    FramedRaster drawing = trace;
-    const std::vector<MeasuredBranch> branches =
-        routesolo::measureBranches(trace, routesolo::clipTipBand(bandFirstColumn, bandColumns, cols));
+    FramedRaster raster = rastercommon::copyInWithZeroFrame(skeleton, cols, rows);
+    // meanLength and branchCount are outputs only; the other summaries carry the caller's seeds.
+    const routesolo::PlantSummary seed{0, *meanDistance, *meanStraightness, *meanReferenceAngle,
+                                       *meanEndAngle, *bestScore, *totalLength, 0};
+    const routesolo::MeasuredPlant plant =
+        routesolo::measurePlant(raster, routesolo::clipTipBand(bandFirstColumn, bandColumns, cols), seed);
 
-    std::optional<FramedPoint> bestTip;
-    for (std::size_t i = 0; i < branches.size(); ++i) {
-        const MeasuredBranch& branch = branches[i];
+    for (std::size_t i = 0; i < plant.branches.size(); ++i) {
+        const MeasuredBranch& branch = plant.branches[i];
         lengths[i] = branch.length;
         distances[i] = branch.distance;
         referenceAngles[i] = branch.referenceAngle;
         endAngles[i] = branch.endAngle;
         straightness[i] = branch.straightness;
-        *totalLength += branch.length;
-        *meanDistance += branch.distance;
-        *meanStraightness += branch.straightness;
-        *meanReferenceAngle += std::fabs(branch.referenceAngle);
-        *meanEndAngle += std::fabs(branch.endAngle);
-        const float score = routesolo::branchScore(branch, rows);
-        if (score > *bestScore) {
-            *bestScore = score;
-            bestTip = branch.tip;
-        }
     }
-
-    const int count = static_cast<int>(branches.size());
-    *branchCount = count;
-    if (count == 0) {
-        *meanLength = 0;
-        return kDone;
-    }
-    *meanLength = *totalLength / count;
-    *meanDistance /= count;
-    *meanStraightness /= count;
-    *meanReferenceAngle /= count;
-    *meanEndAngle /= count;
-
-    if (bestTip) {
-        routesolo::highlightBranch(drawing, *bestTip);
-        rastercommon::copyOutInterior(drawing, skeleton);
-    }
+    const routesolo::PlantSummary& summary = plant.summary;
+    *meanLength = summary.meanLength;
+    *meanDistance = summary.meanDistance;
+    *meanStraightness = summary.meanStraightness;
+    *meanReferenceAngle = summary.meanReferenceAngle;
+    *meanEndAngle = summary.meanEndAngle;
+    *bestScore = summary.bestScore;
+    *totalLength = summary.totalLength;
+    *branchCount = summary.branchCount;
+    if (plant.highlighted) rastercommon::copyOutInterior(raster, skeleton);
     return kDone;
 }

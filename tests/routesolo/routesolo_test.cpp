@@ -495,6 +495,56 @@ TEST(WayfindSingle, MeasuresASkeletonMarkedByFreeEndDetect)
     EXPECT_EQ(m.image[0], "......e");  // the left upper branch wins the tie and loses its tip
 }
 
+// The plant measure behind the export, on a framed raster and without the output pointers.
+rastercommon::FramedRaster framedArt(const Art& art)
+{
+    const std::vector<unsigned char> raster = parseArt<unsigned char>(art, tipArtValue);
+    return rastercommon::copyInWithZeroFrame(raster.data(), columnsOf(art), rowsOf(art));
+}
+
+TEST(MeasurePlant, SumsAveragesAndHighlightsTheBestBranch)
+{
+    rastercommon::FramedRaster skeleton = framedArt(kJoiningBranches);
+    const rastercommon::FramedRaster before = skeleton;
+    const int cols = columnsOf(kJoiningBranches);
+    const routesolo::MeasuredPlant plant = routesolo::measurePlant(skeleton, routesolo::clipTipBand(1, cols, cols), {});
+    ASSERT_EQ(plant.branches.size(), 2u);
+    EXPECT_FLOAT_EQ(plant.branches[0].length, 6);
+    EXPECT_FLOAT_EQ(plant.branches[1].length, 3);
+    const routesolo::PlantSummary& s = plant.summary;
+    EXPECT_EQ(s.branchCount, 2);
+    EXPECT_FLOAT_EQ(s.totalLength, 9);
+    EXPECT_FLOAT_EQ(s.meanLength, 4.5f);
+    EXPECT_FLOAT_EQ(s.meanDistance, 3.5f);
+    EXPECT_FLOAT_EQ(s.meanStraightness, (5.0f / 6 + 2.0f / 3) / 2);
+    EXPECT_DOUBLE_EQ(s.meanEndAngle, 45);
+    EXPECT_DOUBLE_EQ(s.meanReferenceAngle, 45);
+    EXPECT_FLOAT_EQ(s.bestScore, 6 + 8 - 6);
+    EXPECT_TRUE(plant.highlighted);
+    EXPECT_NE(skeleton.pixels, before.pixels);
+}
+
+TEST(MeasurePlant, NoBranchKeepsTheSeedAndTheRaster)
+{
+    const Art art = blankArt(4, 3);
+    rastercommon::FramedRaster skeleton = framedArt(art);
+    const rastercommon::FramedRaster before = skeleton;
+    const routesolo::PlantSummary seed{7, 1, 2, 3, 4, 5, 6, 8};
+    const routesolo::MeasuredPlant plant = routesolo::measurePlant(skeleton, routesolo::clipTipBand(1, 4, 4), seed);
+    EXPECT_TRUE(plant.branches.empty());
+    const routesolo::PlantSummary& s = plant.summary;
+    EXPECT_EQ(s.meanLength, 0);
+    EXPECT_EQ(s.branchCount, 0);
+    EXPECT_EQ(s.meanDistance, 1);
+    EXPECT_EQ(s.meanStraightness, 2);
+    EXPECT_EQ(s.meanReferenceAngle, 3);
+    EXPECT_EQ(s.meanEndAngle, 4);
+    EXPECT_EQ(s.bestScore, 5);
+    EXPECT_EQ(s.totalLength, 6);
+    EXPECT_FALSE(plant.highlighted);
+    EXPECT_EQ(skeleton.pixels, before.pixels);
+}
+
 TEST(ClipTipBand, KeepsTheColumnsInsideTheImage)
 {
     const routesolo::ColumnRange band = routesolo::clipTipBand(-2, 10, 5);
