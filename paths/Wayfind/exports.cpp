@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
-// The export boundary of Wayfind: check the arguments, frame the caller's raster, find and
-// mark the two points and the leaf paths, report the inner point and copy back.
+// The export boundary of Wayfind: check the arguments, frame the caller's raster, mark and
+// measure the leaf, copy the raster back and report the inner point.
 #include "paths/Wayfind/Wayfind.h"
 
 #include "paths/Wayfind/leaf_traces.h"
@@ -9,7 +9,6 @@
 
 namespace {
 
-using rastercommon::FramedPoint;
 using rastercommon::FramedRaster;
 
 constexpr int kNotMeasured = 0;
@@ -24,23 +23,14 @@ extern "C" WAYFIND_API int Wayfind_forleaf(unsigned char* skeleton, int cols, in
         return kNotMeasured;
     *distance = 0;
 
-    FramedRaster trace = rastercommon::copyInWithZeroFrame(skeleton, cols, rows);
-    FramedRaster drawing = trace;
-    const std::optional<FramedPoint> junction = wayfind::findJunctionPoint(drawing);
-    if (junction) drawing.at(junction->x, junction->y) = wayfind::kPointMark;
-    const std::optional<FramedPoint> baseTip = wayfind::findBaseTip(drawing);
-    if (baseTip) {
-        drawing.at(baseTip->x, baseTip->y) = wayfind::kPointMark;
-        trace.at(baseTip->x, baseTip->y) = 0;  // the base tip is never traced
-    }
-    wayfind::markLeafPaths(trace, drawing);
-    rastercommon::copyOutInterior(drawing, skeleton);
-    if (!junction || !baseTip) return kNotMeasured;
+    FramedRaster raster = rastercommon::copyInWithZeroFrame(skeleton, cols, rows);
+    const std::optional<wayfind::LeafMeasure> leaf = wayfind::markAndMeasureLeaf(raster);
+    rastercommon::copyOutInterior(raster, skeleton);
+    if (!leaf) return kNotMeasured;
 
-    const wayfind::InnerAndOuter points = wayfind::orderByMargin(*junction, *baseTip, cols);
-    *innerColumn = points.inner.x;
-    *innerRow = points.inner.y;
-    *distance = rastercommon::straightDistance(points.inner, points.outer);
-    *angle = wayfind::outerToInnerAngle(points);
-    return rows + 2 - points.inner.y;
+    *innerColumn = leaf->inner.x;
+    *innerRow = leaf->inner.y;
+    *distance = leaf->distance;
+    *angle = leaf->angle;
+    return leaf->height;
 }

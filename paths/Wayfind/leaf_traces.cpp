@@ -70,4 +70,22 @@ float outerToInnerAngle(InnerAndOuter points)
     return dx < 0 ? a : a + kHalfTurn;
 }
 
+std::optional<LeafMeasure> markAndMeasureLeaf(FramedRaster& skeleton)
+{
+    FramedRaster trace = skeleton;
+    const std::optional<FramedPoint> junction = findJunctionPoint(skeleton);
+    if (junction) skeleton.at(junction->x, junction->y) = kPointMark;
+    const std::optional<FramedPoint> baseTip = findBaseTip(skeleton);
+    if (baseTip) {
+        skeleton.at(baseTip->x, baseTip->y) = kPointMark;
+        trace.at(baseTip->x, baseTip->y) = 0;  // the base tip is never traced
+    }
+    markLeafPaths(trace, skeleton);
+    if (!junction || !baseTip) return std::nullopt;
+
+    const InnerAndOuter points = orderByMargin(*junction, *baseTip, skeleton.cols);
+    return LeafMeasure{points.inner, rastercommon::straightDistance(points.inner, points.outer),
+                       outerToInnerAngle(points), skeleton.rows + 2 - points.inner.y};
+}
+
 }  // namespace wayfind

@@ -43,6 +43,17 @@ InnerAndOuter orderByMargin(FramedPoint junction, FramedPoint baseTip, int cols)
 // y pointing up; 0 when both share a column.
 float outerToInnerAngle(InnerAndOuter points);
 
+struct LeafMeasure {
+    FramedPoint inner;
+    float distance = 0;  // straight from the inner to the outer point
+    float angle = 0;     // outerToInnerAngle
+    int height = 0;      // the inner point's height above the image bottom: rows + 2 - inner.y
+};
+
+// Marks the junction point and the base tip kPointMark and the leaf traces kLeafPathMark in
+// skeleton, and measures the inner point; nothing to measure without a junction pixel or a tip.
+std::optional<LeafMeasure> markAndMeasureLeaf(FramedRaster& skeleton);
+
 }  // namespace wayfind
 
 #endif

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -289,6 +290,36 @@ TEST(WayfindForleaf, ExtractsASkeletonMarkedByFreeEndDetect)
     EXPECT_EQ(e.distance, 2);
     EXPECT_EQ(e.angle, 0);
     EXPECT_EQ(e.result, 2);
+}
+
+// The leaf measure behind the export, on a framed raster and without the output pointers.
+TEST(MarkAndMeasureLeaf, WorkedExampleOnAFramedRaster)
+{
+    Art art(45, std::string(100, '.'));
+    art[4][9] = 'j';
+    art[39][11] = 'e';
+    const std::vector<unsigned char> raster = parseArt<unsigned char>(art, tipArtValue);
+    rastercommon::FramedRaster skeleton = rastercommon::copyInWithZeroFrame(raster.data(), 100, 45);
+    const std::optional<wayfind::LeafMeasure> leaf = wayfind::markAndMeasureLeaf(skeleton);
+    ASSERT_TRUE(leaf);
+    EXPECT_EQ(leaf->inner.x, 12);
+    EXPECT_EQ(leaf->inner.y, 40);
+    EXPECT_NEAR(leaf->distance, 35.057096f, 1e-4f);
+    EXPECT_NEAR(leaf->angle, -86.729585f, kAngleTolerance);
+    EXPECT_EQ(leaf->height, 45 + 2 - 40);
+    EXPECT_EQ(skeleton.at(10, 5), wayfind::kPointMark);
+    EXPECT_EQ(skeleton.at(12, 40), wayfind::kPointMark);
+}
+
+TEST(MarkAndMeasureLeaf, NoTipMeasuresNothingButStillMarks)
+{
+    const Art art = {"..j..",
+                     "..#..",
+                     "....."};
+    const std::vector<unsigned char> raster = parseArt<unsigned char>(art, tipArtValue);
+    rastercommon::FramedRaster skeleton = rastercommon::copyInWithZeroFrame(raster.data(), 5, 3);
+    EXPECT_FALSE(wayfind::markAndMeasureLeaf(skeleton));
+    EXPECT_EQ(skeleton.at(3, 1), wayfind::kPointMark);
 }
 
 TEST(Margin, IsTheDistanceToTheNearestOfLeftRightAndTop)
