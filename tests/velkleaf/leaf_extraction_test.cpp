@@ -85,7 +85,9 @@ void expectSameMeasures(const CallerBuffers& a, const CallerBuffers& b)
     EXPECT_EQ(a.tips, b.tips);
     EXPECT_EQ(a.bases, b.bases);
     EXPECT_EQ(a.baseAngles, b.baseAngles);
+    EXPECT_EQ(a.chordAngles, b.chordAngles);
     EXPECT_EQ(a.leafLengths, b.leafLengths);
+    EXPECT_EQ(a.chordLengths, b.chordLengths);
     EXPECT_EQ(a.stemDiameter, b.stemDiameter);
 }
 
