@@ -17,30 +17,10 @@ constexpr const char* kOverviewSuffix = "_overview.png";
 // The measures given in pixels and, with a pixel size, in millimetres beside them.
 constexpr const char* kLengthColumns[] = {"leaf_length", "chord_length", "stem_diameter"};
 
-// The shortest text that reads back as the same double, so CSV and JSON agree to the bit.
-std::string exact(double value)
-{
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    return std::string(text, end);
-}
-
-// RFC 4180: a field with a comma, quote or line break is quoted, quotes doubled.
-std::string csvField(const std::string& text)
-{
-    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '"') quoted += '"';
-        quoted += c;
-    }
-    return quoted + '"';
-}
-
 struct CellText {
     std::string operator()(std::monostate) const { return {}; }
     std::string operator()(long long value) const { return std::to_string(value); }
-    std::string operator()(double value) const { return exact(value); }
+    std::string operator()(double value) const { return exactNumber(value); }
     std::string operator()(const std::string& text) const { return csvField(text); }
 };
 
@@ -107,6 +87,24 @@ Json imageJsonEntry(const AnalysedImage& image, std::optional<double> pixelSizeM
 }
 
 }  // namespace
+
+std::string exactNumber(double value)
+{
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
+}
+
+std::string csvField(const std::string& text)
+{
+    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    return quoted + '"';
+}
 
 LeafTable leafTable(const RunReport& report)
 {

@@ -98,6 +98,13 @@ std::string leafJsonText(const RunReport& report);
 // The file name of the overview image of an image whose outputs are named name.
 std::string overviewFileName(const std::string& name);
 
+// The shortest text that reads back as the same double, so CSV and JSON agree to the bit.
+std::string exactNumber(double value);
+
+// A CSV field as RFC 4180 writes it: one with a comma, quote or line break is quoted,
+// quotes doubled.
+std::string csvField(const std::string& text);
+
 // The current time as 2026-12-11T13:10:00Z.
 std::string utcTimestamp();
 

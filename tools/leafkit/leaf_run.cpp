@@ -6,6 +6,7 @@
 #include "tools/leafkit/leaf_job.h"
 #include "tools/leafkit/leaf_report.h"
 #include "tools/leafkit/leaf_run_view.h"
+#include "tools/leafkit/plant_pictures.h"
 #include "tools/leafkit/subcommand_registry.h"
 #include "tools/leafkit/worker_pool.h"
 
@@ -134,16 +135,21 @@ int runLeafJob(const LeafJobRequest& request)
     if (request.pixelSizeMm > 0) report.pixelSizeMm = request.pixelSizeMm;
     report.images.resize(inputs.images.size());
     std::vector<bool> finished(inputs.images.size(), false);
+    PlantPictures pictures(out, {request.report, report.pixelSizeMm, request.photoOf, request.adjustOutcome},
+                           inputs.images.size());
     RunPresenter presenter(inputs.images.size(), report.pixelSizeMm, request.alwaysTables || isatty(STDOUT_FILENO));
     const DeferredInterrupts interrupts;
     runInWorkerProcesses(
         inputs.images.size(), workerCount(request.jobs),
-        [&](std::size_t i) { return leafhost::encodeOutcome(analyseImage(inputs.images[i].path)); },
+        [&](std::size_t i) { return pictures.analyse(i, inputs.images[i].path); },
         [&](std::size_t i, std::string result, const std::string& failure) {
             AnalysedImage& image = report.images[i];
-            image.outcome = failure.empty() ? leafhost::decodeOutcome(result) : workerFailure(inputs.images[i].path, failure);
-            if (image.outcome.error.empty() && request.adjustOutcome) request.adjustOutcome(image.outcome);
-            if (image.outcome.error.empty()) writeOverview(image, out, leafhost::overviewFileName(inputs.images[i].name));
+            PicturedOutcome pictured = failure.empty() ? decodePictured(result) : PicturedOutcome{};
+            image.outcome = failure.empty() ? std::move(pictured.outcome) : workerFailure(inputs.images[i].path, failure);
+            if (image.outcome.error.empty()) {
+                writeOverview(image, out, leafhost::overviewFileName(inputs.images[i].name));
+                pictures.keep(i, image.outcome, inputs.images[i].name, pictured);
+            }
             finished[i] = true;
             presenter.show(i, image);
         },
@@ -151,7 +157,13 @@ int runLeafJob(const LeafJobRequest& request)
     presenter.finish();
     report.runDate = utcTimestamp();
     if (interrupts.signal() != 0) endInterrupted(report, finished, out, interrupts);
-    const bool saved = writeTables(report, out);
+    bool saved = writeTables(report, out);
+    try {
+        pictures.writeTables(report, request, inputs.errors);
+    } catch (const std::exception& e) {
+        std::cerr << "leafkit: " << e.what() << '\n';
+        saved = false;
+    }
 
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     printSummary(report, inputs.errors.size(), out / kCsvName, out / kJsonName, seconds);

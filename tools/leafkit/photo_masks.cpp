@@ -219,6 +219,9 @@ LeafPhotoStep addLeafPhotoOptions(CLI::App& leaves)
             request.inputs = frameMasks(batch, folder / kFramedFolder, *wayBack);
             request.adjustOutcome = [wayBack](ImageOutcome& outcome) { mapToPhoto(outcome, wayBack->at(outcome.input)); };
         }
+        for (const auto& mask : batch.masks)
+            request.photoOf[mask.at("mask").get<std::string>()] = mask.at("photo").get<std::string>();
+        for (const auto& failure : batch.failures) request.photoErrors.push_back(failure.at("error").get<std::string>());
         return batch.failures.empty() ? 0 : kExitFailure;
     };
 }
