@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: BSD-3-Clause
-// `leafkit demo`: the main job on the bundled sample masks.
+// `leafkit demo`: the main job on the bundled sample masks, then the photograph path on
+// the bundled cabinet photographs, each with its report.
 #include "tools/leafkit/leaf_run.h"
 #include "tools/leafkit/option_checks.h"
+#include "tools/leafkit/photo_masks.h"
 #include "tools/leafkit/subcommand_io.h"
 #include "tools/leafkit/subcommand_registry.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -37,20 +40,52 @@ fs::path shownPath(const fs::path& samples)
     return liesBelow(samples, here) ? fs::relative(samples, here) : samples;
 }
 
+// The bundled cabinet photographs, kept beside the sample masks.
+constexpr const char* kPhotoFolder = "photos";
+constexpr const char* kPhotoPreset = "cabinet";
+
+// The main job on one bundled folder, its tables printed.
+LeafJobRequest demoRequest(const fs::path& folder, const fs::path& out, int jobs)
+{
+    LeafJobRequest request;
+    request.inputs = {folder.string()};
+    request.outDir = out.string();
+    request.jobs = jobs;
+    request.alwaysTables = true;
+    return request;
+}
+
+int runOnMasks(const fs::path& samples, const fs::path& out, int jobs)
+{
+    const LeafJobRequest request = demoRequest(samples, out, jobs);
+    std::cout << "leafkit demo: the main job (`leafkit leaves`) on the bundled sample masks in\n  " << samples.string()
+              << "\n\n";
+    return runLeafJob(request);
+}
+
+int runOnPhotos(const fs::path& photos, const fs::path& out, int jobs)
+{
+    LeafJobRequest request = demoRequest(photos, out, jobs);
+    request.nameFields = {"plant", "date", "time", "", "", "view"};
+    std::cout << "\nleafkit demo: the photograph path (`leafkit leaves --photo " << kPhotoPreset
+              << "`) on the bundled cabinet photographs in\n  " << photos.string() << "\n\n";
+    PhotoMaskSettings settings;
+    settings.preset = kPhotoPreset;
+    const int masking = maskPhotosFirst(request, settings);
+    return std::max(masking, runLeafJob(request));
+}
+
 int runDemo(const std::string& out, int jobs)
 {
     const fs::path samples = shownPath(findSamples());
-    LeafJobRequest request;
-    request.inputs = {samples.string()};
-    request.outDir = out;
-    request.jobs = jobs;
-    request.alwaysTables = true;
-    std::cout << "leafkit demo: the main job (`leafkit leaves`) on the bundled sample masks in\n  " << samples.string()
-              << "\n\n";
-    const int status = runLeafJob(request);
-    std::cout << "\nOutputs: " << (fs::path(out) / "leaves.csv").string() << " (one row per leaf), "
-              << (fs::path(out) / "leaves.json").string() << ",\n         and one *_overview.png per mask in "
-              << out << "/\n";
+    const fs::path photos = samples.parent_path() / kPhotoFolder;
+    const fs::path photoOut = fs::path(out) / kPhotoFolder;
+    int status = runOnMasks(samples, out, jobs);
+    if (fs::is_directory(photos)) status = std::max(status, runOnPhotos(photos, photoOut, jobs));
+    std::cout << "\nOutputs in " << out << "/ (the masks) and " << photoOut.string()
+              << "/ (the photographs):\n"
+                 "  report.html (open it in a browser), plants.csv (one row per image), leaves.csv (one\n"
+                 "  row per leaf), leaves.json, and per image NAME_annotated.png and NAME_overview.png\n";
     return status;
 }
 
@@ -61,7 +96,8 @@ void attachDemo(CLI::App& app)
     auto* cmd = app.add_subcommand("demo", "Run the main job on the bundled sample masks");
     cmd->footer("Runs `leafkit leaves` on the real side-view maize masks bundled with leafkit\n"
                 "(data/samples/, see its README for source and licence), prints a table per\n"
-                "plant and tells where the CSV, JSON and overview images went.");
+                "plant, then masks the bundled cabinet photographs (data/photos/) with the cabinet\n"
+                "preset and finds their leaves, and tells where the reports, tables and pictures went.");
     cmd->add_option("--out", *out, "Output folder")->capture_default_str();
     cmd->add_option("--jobs", *jobs, "Worker processes (default and cap: one per core)")->check(wholeNumberFromOne());
     cmd->callback([out, jobs] {

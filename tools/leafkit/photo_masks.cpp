@@ -208,22 +208,24 @@ LeafPhotoStep addLeafPhotoOptions(CLI::App& leaves)
     leaves.add_flag("--side-view-frame", settings->sideViewFrame,
                     "With --photo: find the leaves in the mask enlarged and placed as in a 2448-row side view")
         ->needs(leaves.get_option("--photo"));
-    return [settings](LeafJobRequest& request) {
-        if (settings->preset.empty()) return 0;
-        const std::filesystem::path folder = std::filesystem::path(request.outDir) / kMaskFolder;
-        const PhotoBatch batch = maskPhotos(request.inputs, folder, *settings, "leafkit: ");
-        request.inputs = batch.maskFiles;
-        if (settings->sideViewFrame) {
-            std::filesystem::create_directories(folder / kFramedFolder);
-            auto wayBack = std::make_shared<std::map<std::string, FramedMask>>();
-            request.inputs = frameMasks(batch, folder / kFramedFolder, *wayBack);
-            request.adjustOutcome = [wayBack](ImageOutcome& outcome) { mapToPhoto(outcome, wayBack->at(outcome.input)); };
-        }
-        for (const auto& mask : batch.masks)
-            request.photoOf[mask.at("mask").get<std::string>()] = mask.at("photo").get<std::string>();
-        for (const auto& failure : batch.failures) request.photoErrors.push_back(failure.at("error").get<std::string>());
-        return batch.failures.empty() ? 0 : kExitFailure;
-    };
+    return [settings](LeafJobRequest& request) { return settings->preset.empty() ? 0 : maskPhotosFirst(request, *settings); };
+}
+
+int maskPhotosFirst(LeafJobRequest& request, const PhotoMaskSettings& settings)
+{
+    const std::filesystem::path folder = std::filesystem::path(request.outDir) / kMaskFolder;
+    const PhotoBatch batch = maskPhotos(request.inputs, folder, settings, "leafkit: ");
+    request.inputs = batch.maskFiles;
+    if (settings.sideViewFrame) {
+        std::filesystem::create_directories(folder / kFramedFolder);
+        auto wayBack = std::make_shared<std::map<std::string, FramedMask>>();
+        request.inputs = frameMasks(batch, folder / kFramedFolder, *wayBack);
+        request.adjustOutcome = [wayBack](ImageOutcome& outcome) { mapToPhoto(outcome, wayBack->at(outcome.input)); };
+    }
+    for (const auto& mask : batch.masks)
+        request.photoOf[mask.at("mask").get<std::string>()] = mask.at("photo").get<std::string>();
+    for (const auto& failure : batch.failures) request.photoErrors.push_back(failure.at("error").get<std::string>());
+    return batch.failures.empty() ? 0 : kExitFailure;
 }
 
 }  // namespace leafkit

@@ -63,4 +63,9 @@ PhotoBatch maskPhotos(const std::vector<std::string>& arguments, const std::file
 using LeafPhotoStep = std::function<int(LeafJobRequest&)>;
 LeafPhotoStep addLeafPhotoOptions(CLI::App& leaves);
 
+// The step itself: masks the photographs request.inputs names into OUT/masks/ and points
+// the request at the masks (their photographs kept for the annotated pictures). Returns
+// kExitFailure when a photo could not be masked, else 0.
+int maskPhotosFirst(LeafJobRequest& request, const PhotoMaskSettings& settings);
+
 }  // namespace leafkit
