@@ -337,7 +337,9 @@ TEST_F(Cli, InterruptedRunWritesTheTablesOfTheImagesFinished)
         EXPECT_NE(name[0], '.') << "temporary file left: " << name;
         if (entry.path().extension() != ".png") continue;
         EXPECT_EQ(cv::imread(entry.path().string()).size(), cv::Size(2048, 2448)) << name;
-        overviews.insert(name.substr(0, name.find("_overview.png")));
+        // The annotated pictures beside the overviews are whole too, but name no image of their own.
+        if (const std::size_t suffix = name.find("_overview.png"); suffix != std::string::npos)
+            overviews.insert(name.substr(0, suffix));
     }
     const auto csv = readCsv(path("out") / "leaves.csv");
     for (std::size_t i = 1; i < csv.size(); ++i) inCsv.insert(fs::path(csv[i][0]).stem().string());

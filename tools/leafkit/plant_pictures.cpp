@@ -108,7 +108,7 @@ void PlantPictures::keep(std::size_t index, ImageOutcome& outcome, const std::st
         images_[index].annotated = name + kAnnotatedSuffix;
         images_[index].thumbnail = std::move(pictured.thumbnailJpeg);
     } catch (const std::exception& e) {
-        outcome.error = outcome.input + ": " + e.what();
+        outcome.warnings.push_back(std::string("no annotated picture: ") + e.what());
     }
 }
 

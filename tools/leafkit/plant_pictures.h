@@ -45,7 +45,7 @@ public:
     std::string analyse(std::size_t index, const std::string& input) const;
 
     // In the parent: writes the annotated picture as NAME_annotated.png and keeps its
-    // thumbnail; a picture that cannot be written fails the image.
+    // thumbnail; a picture that cannot be written is a warning of the image, which keeps its rows.
     void keep(std::size_t index, ImageOutcome& outcome, const std::string& name, PicturedOutcome& pictured);
 
     // plants.csv, groups.csv (with --group-by) and report.html (unless --no-report).
