@@ -43,6 +43,17 @@ struct DensityCase {
 constexpr float kThird = 3.0f / 9.0f;
 constexpr float kNinth = 1.0f / 9.0f;
 
+// A 7 x 7 plant in blocks of five: the full block, two strips of 10 plant pixels and a corner
+// of 4, each divided by the full block area 25.
+std::vector<float> sevenBySevenInBlocksOfFive()
+{
+    std::vector<float> expected;
+    for (int row = 0; row < 7; ++row)
+        for (int col = 0; col < 7; ++col)
+            expected.push_back(row < 5 && col < 5 ? 1.0f : row < 5 || col < 5 ? 10.0f / 25 : 4.0f / 25);
+    return expected;
+}
+
 const DensityCase kDensityCases[] = {
     {"single plant pixel in a 4 x 4 block",
      {"....", ".#..", "....", "...."}, 4,
@@ -56,6 +67,10 @@ const DensityCase kDensityCases[] = {
       kThird, 0,      0, kNinth, 0, 0,
       0,      0,      0, 0,     0, 0,
       0,      0,      0, kThird, kThird, kThird}, 2},
+    {"full 10 x 10 in blocks of five",
+     std::vector<std::string>(10, std::string(10, '#')), 5, std::vector<float>(100, 1.0f), 2},
+    {"7 x 7 in blocks of five: partial blocks at the right and bottom",
+     std::vector<std::string>(7, std::string(7, '#')), 5, sevenBySevenInBlocksOfFive(), 2},
 };
 
 TEST(CalLeafDens, BlockDensities)
@@ -66,24 +81,6 @@ TEST(CalLeafDens, BlockDensities)
         EXPECT_EQ(d.values, c.expected);
         EXPECT_EQ(d.blockColumns, c.blockColumns);
     }
-}
-
-TEST(CalLeafDens, FullTenByTenInBlocksOfFive)
-{
-    const Densities d = leafDensities(std::vector<std::string>(10, std::string(10, '#')), 5);
-    EXPECT_EQ(d.values, std::vector<float>(100, 1.0f));
-    EXPECT_EQ(d.blockColumns, 2);
-}
-
-TEST(CalLeafDens, SevenBySevenInBlocksOfFive)
-{
-    const Densities d = leafDensities(std::vector<std::string>(7, std::string(7, '#')), 5);
-    EXPECT_EQ(d.blockColumns, 2);
-    for (int row = 0; row < 7; ++row)
-        for (int col = 0; col < 7; ++col) {
-            const float expected = row < 5 && col < 5 ? 1.0f : row < 5 || col < 5 ? 10.0f / 25 : 4.0f / 25;
-            EXPECT_EQ(d.values[row * 7 + col], expected) << row << ", " << col;
-        }
 }
 
 TEST(CalLeafDens, AddsAtPlantPixelsAndNeverWritesBackground)
