@@ -7,12 +7,16 @@
 #include <velkleaf.h>
 
 #include "leafhost/leafhost.h"
+#include "plantreport/plantreport.h"
 #include "tools/leafkit/atomic_file.h"
 #include "tools/leafkit/image_files.h"
 #include "tools/leafkit/leaf_job.h"
 
 #include <pybind11/stl.h>
 
+#include <leafkit_version.h>
+
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -165,7 +169,22 @@ leafhost::RunReport batchReport(const std::vector<std::string>& messages, const 
     return report;
 }
 
-// leaves.csv and leaves.json of a batch, each written whole or not at all.
+// plants.csv and report.html beside leaves.csv, as `leafkit leaves` writes them (the
+// batch draws no annotated pictures, so the report's gallery is empty).
+void writePlantReport(const leafhost::RunReport& report, const std::filesystem::path& folder)
+{
+    plantreport::PlantRun run;
+    run.pixelSizeMm = report.pixelSizeMm;
+    run.runDate = report.runDate;
+    run.version = LEAFKIT_VERSION;
+    run.options = "python3 -m leafkit batch";
+    for (const leafhost::AnalysedImage& image : report.images) run.images.push_back({image.outcome, {}, {}, {}});
+    leafkit::writeFileAtomically(folder / "plants.csv", plantreport::plantsCsv(run));
+    leafkit::writeFileAtomically(folder / "report.html", plantreport::reportHtml(run));
+}
+
+// leaves.csv and leaves.json of a batch, plants.csv and report.html beside them, each
+// written whole or not at all.
 void writeBatchReport(const std::vector<std::string>& messages, const std::vector<std::string>& overviews,
                       const std::string& csvPath, const std::string& jsonPath, std::optional<double> pxSize)
 {
@@ -173,6 +192,7 @@ void writeBatchReport(const std::vector<std::string>& messages, const std::vecto
     py::gil_scoped_release released;
     leafkit::writeFileAtomically(csvPath, leafhost::leafCsv(report));
     leafkit::writeFileAtomically(jsonPath, leafhost::leafJsonText(report));
+    writePlantReport(report, std::filesystem::path(csvPath).parent_path());
 }
 
 // The message of an image whose analysis never came back (its worker failed for good).

@@ -80,7 +80,12 @@ def assert_same_as_the_command_line(out: Path, expected: dict) -> None:
     assert got["csv"] == expected["csv"]
     assert got["json"] == expected["json"]
     assert got["overviews"] == expected["overviews"]
-    assert sorted(p.name for p in out.iterdir()) == sorted(["leaves.csv", "leaves.json", *expected["overviews"]])
+    assert sorted(p.name for p in out.iterdir()) == sorted(
+        ["leaves.csv", "leaves.json", "plants.csv", "report.html", *expected["overviews"]])
+    # One plants.csv row per image, failed ones included, as the command line writes it.
+    plants = (out / "plants.csv").read_text().splitlines()
+    assert plants[0].startswith("image,status,error,leaf_count,traced_leaves,stem_diameter_px")
+    assert len(plants) == 1 + len(got["json"]["images"])
 
 
 class Cluster:
