@@ -74,7 +74,8 @@ SideViewPlacement sideViewPlacement(const cv::Mat& mask, int potRow);
 cv::Mat placeInSideView(const cv::Mat& mask, const SideViewPlacement& placement);
 cv::Point photoPoint(cv::Point framed, const SideViewPlacement& placement);
 double photoLength(double framed, const SideViewPlacement& placement);
-// The part of a framed picture that shows the photo, brought back to the photo's size.
+// The part of a framed picture that shows the photo, brought back to the photo's size;
+// each photo pixel shows the brightest of the framed pixels it covers, so thin lines stay.
 cv::Mat photoPicture(const cv::Mat& framed, cv::Size photo, const SideViewPlacement& placement);
 
 }  // namespace photomask

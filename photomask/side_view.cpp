@@ -53,8 +53,15 @@ double photoLength(double framed, const SideViewPlacement& placement) { return f
 cv::Mat photoPicture(const cv::Mat& framed, cv::Size photo, const SideViewPlacement& placement)
 {
     const cv::Rect shown(0, placement.offsetY, photo.width * placement.scale, photo.height * placement.scale);
+    // Each photo pixel takes the brightest of the framed pixels it covers: the overview's
+    // paths are one framed pixel wide, and averaging would fade them into the black
+    // between them, losing the leaf colours the annotated picture is drawn from.
+    const cv::Mat blockMaximum = cv::Mat::ones(placement.scale, placement.scale, CV_8U);
+    const cv::Point blockCorner(0, 0);
+    cv::Mat brightest;
+    cv::dilate(framed(shown & cv::Rect(0, 0, framed.cols, framed.rows)), brightest, blockMaximum, blockCorner);
     cv::Mat picture;
-    cv::resize(framed(shown & cv::Rect(0, 0, framed.cols, framed.rows)), picture, photo, 0, 0, cv::INTER_AREA);
+    cv::resize(brightest, picture, photo, 0, 0, cv::INTER_NEAREST);
     return picture;
 }
 

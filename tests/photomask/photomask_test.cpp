@@ -298,4 +298,18 @@ TEST(Placement, PhotoPictureShowsThePhotoPartAtPhotoSize)
     EXPECT_EQ(cv::countNonZero(gray != mask), 0);
 }
 
+TEST(Placement, PhotoPictureKeepsOnePixelLinesInTheirColour)
+{
+    const cv::Mat mask = cv::Mat::zeros(1028, 600, CV_8U);
+    const photomask::SideViewPlacement placement = photomask::sideViewPlacement(mask, 822);
+    ASSERT_EQ(placement.scale, 2);
+    cv::Mat framed = cv::Mat::zeros(placement.frame, CV_8UC3);
+    const cv::Scalar leafColour(40, 180, 120);
+    const int framedRow = placement.offsetY + 2 * 300 + 1;  // the odd framed row of photo row 300
+    cv::line(framed, {201, framedRow}, {401, framedRow}, leafColour, 1, cv::LINE_8);
+    const cv::Mat back = photomask::photoPicture(framed, mask.size(), placement);
+    for (int x = 100; x <= 200; ++x) EXPECT_EQ(back.at<cv::Vec3b>(300, x), cv::Vec3b(40, 180, 120)) << "column " << x;
+    EXPECT_EQ(cv::countNonZero(back.reshape(1) != 0), 3 * 101);
+}
+
 }  // namespace
