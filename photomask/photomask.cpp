@@ -159,6 +159,19 @@ std::optional<Preset> presetFromName(const std::string& name)
 
 std::string presetName(Preset preset) { return entryOf(preset).name; }
 
+std::optional<Keep> keepFromName(const std::string& name)
+{
+    if (name == "largest") return Keep::Largest;
+    if (name == "near") return Keep::Near;
+    return std::nullopt;
+}
+
+std::optional<cv::Rect> roiFromCorners(int x0, int y0, int x1, int y1)
+{
+    if (x1 <= x0 || y1 <= y0) return std::nullopt;
+    return cv::Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
 std::vector<std::string> presetNames()
 {
     std::vector<std::string> names;

@@ -46,6 +46,11 @@ struct Result {
 std::optional<Preset> presetFromName(const std::string& name);
 std::string presetName(Preset preset);
 std::vector<std::string> presetNames();
+// "largest", "near"; nullopt for any other name.
+std::optional<Keep> keepFromName(const std::string& name);
+// The region from corner (x0, y0) to corner (x1, y1), right and bottom edges excluded;
+// nullopt unless x1 > x0 and y1 > y0.
+std::optional<cv::Rect> roiFromCorners(int x0, int y0, int x1, int y1);
 // The recipe in a few lines, for help texts.
 std::string presetRecipe(Preset preset);
 

@@ -31,15 +31,14 @@ photomask::Options maskOptions(const std::optional<Roi>& roi, std::optional<int>
     photomask::Options options;
     if (roi) {
         const auto [x0, y0, x1, y1] = *roi;
-        if (x1 <= x0 || y1 <= y0) throw py::value_error("roi: x1 must exceed x0 and y1 exceed y0");
-        options.roi = cv::Rect(x0, y0, x1 - x0, y1 - y0);
+        options.roi = photomask::roiFromCorners(x0, y0, x1, y1);
+        if (!options.roi) throw py::value_error("roi: x1 must exceed x0 and y1 exceed y0");
     }
     options.potRow = potRow;
     if (minSize && *minSize < 1) throw py::value_error("min_size: must be 1 or more, got " + std::to_string(*minSize));
     options.minSize = minSize;
-    if (keep == "largest") options.keep = photomask::Keep::Largest;
-    else if (keep == "near") options.keep = photomask::Keep::Near;
-    else throw py::value_error("keep: expected 'largest' or 'near', got '" + keep + "'");
+    options.keep = photomask::keepFromName(keep);
+    if (!options.keep) throw py::value_error("keep: expected 'largest' or 'near', got '" + keep + "'");
     return options;
 }
 

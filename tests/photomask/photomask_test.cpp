@@ -152,6 +152,16 @@ TEST(Presets, NamesRoundTrip)
     EXPECT_NE(photomask::presetRecipe(photomask::Preset::BluePot).find("synthetic"), std::string::npos);
 }
 
+TEST(Options, KeepNamesAndRegionCorners)
+{
+    EXPECT_EQ(photomask::keepFromName("largest"), photomask::Keep::Largest);
+    EXPECT_EQ(photomask::keepFromName("near"), photomask::Keep::Near);
+    EXPECT_FALSE(photomask::keepFromName("Largest"));
+    EXPECT_EQ(photomask::roiFromCorners(1, 2, 4, 6), cv::Rect(1, 2, 3, 4));
+    EXPECT_FALSE(photomask::roiFromCorners(4, 2, 4, 6));  // no width
+    EXPECT_FALSE(photomask::roiFromCorners(1, 6, 4, 2));  // bottom above top
+}
+
 // ---- cabinet on the bundled real photographs -------------------------------------------------
 
 std::map<std::string, std::vector<cv::Point>> tipsByImage()

@@ -43,8 +43,9 @@ cv::Rect parseRoi(const std::string& text)
     char c1 = 0, c2 = 0, c3 = 0;
     if (!(in >> x0 >> c1 >> y0 >> c2 >> x1 >> c3 >> y1) || c1 != ',' || c2 != ',' || c3 != ',' || !(in >> std::ws).eof())
         throw std::runtime_error("--roi " + text + ": expected X0,Y0,X1,Y1 (four integers)");
-    if (x1 <= x0 || y1 <= y0) throw std::runtime_error("--roi " + text + ": X1 must exceed X0 and Y1 exceed Y0");
-    return cv::Rect(x0, y0, x1 - x0, y1 - y0);
+    const std::optional<cv::Rect> roi = photomask::roiFromCorners(x0, y0, x1, y1);
+    if (!roi) throw std::runtime_error("--roi " + text + ": X1 must exceed X0 and Y1 exceed Y0");
+    return *roi;
 }
 
 photomask::Options maskOptions(const PhotoMaskSettings& settings)
@@ -53,8 +54,7 @@ photomask::Options maskOptions(const PhotoMaskSettings& settings)
     if (!settings.roi.empty()) options.roi = parseRoi(settings.roi);
     options.potRow = settings.potRow;
     options.minSize = settings.minSize;
-    if (!settings.keep.empty())
-        options.keep = settings.keep == "largest" ? photomask::Keep::Largest : photomask::Keep::Near;
+    if (!settings.keep.empty()) options.keep = photomask::keepFromName(settings.keep);
     return options;
 }
 
